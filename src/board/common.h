@@ -1,0 +1,37 @@
+// Colours, piece kinds, squares, bitboards and hash values: the small value types that
+// every part of the engine passes around.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+#include "board/check.h"
+
+typedef std::uint8_t byte;
+typedef std::uint8_t uint8;
+typedef std::int32_t int32;
+typedef std::uint64_t bitboard;
+typedef std::uint64_t hash_t;
+typedef std::uint8_t Coord;
+
+enum Color : int { NULL_COLOR = -1, WHITE = 0, BLACK = 1 };
+
+// The order of the kinds is not the conventional one; every table indexed by kind follows it.
+enum Kind : int { NULL_KIND = -1, PAWN = 0, ROOK = 1, KNIGHT = 2, BISHOP = 3, QUEEN = 4, KING = 5 };
+
+constexpr Color invert(Color c) { return Color(!c); }
+
+constexpr int file_of(Coord sq) { return sq & 7; }
+constexpr int rank_of(Coord sq) { return sq >> 3; }
+constexpr Coord make_coord(int rank, int file) { return Coord(rank * 8 + file); }
+
+constexpr bitboard NOT_FILE_A = 0xfefefefefefefefeULL;
+constexpr bitboard NOT_FILE_H = 0x7f7f7f7f7f7f7f7fULL;
+
+// Letter of a kind ("?" for NULL_KIND); throws "Failure in to_char" for any other value.
+char to_char(Kind k);
+// Kind of a piece letter of either case; throws "Failure in to_kind" for any other letter.
+Kind to_kind(char c);
+
+std::ostream& operator<<(std::ostream& os, Color c);
+std::ostream& operator<<(std::ostream& os, Kind k);

@@ -1,0 +1,76 @@
+// The dispatcher: splits a command line into words and runs the handler of its command.
+#include <cstdio>
+
+#include "front/handlers.h"
+#include "front/session.h"
+
+bool Session::execute(char* line) {
+  string_vector words = tokenize(line);
+  if (words.empty()) return true;
+  Command code = match_command(words[0]);
+  if (code == NO_COMMAND) {
+    std::fprintf(out, "Unrecognized command: %s\n", words[0].c_str());
+    return true;
+  }
+  // An error text abandons the command, not the session: one bad line from a front end
+  // must not end a game in progress.
+  try {
+    return dispatch(code, words);
+  } catch (const std::string& error) {
+    std::fprintf(stderr, "Caught exception at top level: %s\n", error.c_str());
+    return true;
+  }
+}
+
+bool Session::dispatch(Command code, const string_vector& words) {
+  switch (code) {
+    case CMD_HELP: print_help(); return true;
+    case CMD_QUIT: return false;
+
+    case CMD_SETBOARD: return cmd_setboard(words);
+    case CMD_FEN: return cmd_fen(words);
+    case CMD_DISP: return cmd_disp(words);
+    case CMD_MOVES: return cmd_moves(words);
+    case CMD_APPLY: return cmd_apply(words);
+    case CMD_EVAL: return cmd_eval(words);
+
+    case CMD_XBOARD: return cmd_xboard(words);
+    case CMD_PROTOVER: return cmd_protover(words);
+    case CMD_NEW: return cmd_new(words);
+    case CMD_FORCE: return cmd_force(words);
+    case CMD_GO: return cmd_go(words);
+    case CMD_WHITE: return cmd_white(words);
+    case CMD_BLACK: return cmd_black(words);
+    case CMD_PLAYOTHER: return cmd_playother(words);
+    case CMD_MOVE:
+    case CMD_USERMOVE: return cmd_usermove(words);
+    case CMD_PING: return cmd_ping(words);
+    case CMD_HARD: return cmd_hard(words);
+    case CMD_EASY: return cmd_easy(words);
+    case CMD_PLAYSELF: return cmd_playself(words);
+
+    case CMD_LEVEL: return cmd_level(words);
+    case CMD_ST: return cmd_st(words);
+    case CMD_SD: return cmd_sd(words);
+    case CMD_TIME: return cmd_time(words);
+    case CMD_DTC: return cmd_dtc(words);
+
+    case CMD_PERFT: return cmd_perft(words);
+    case CMD_DIV: return cmd_div(words);
+    case CMD_EPD: return cmd_epd(words);
+    case CMD_HASH: return cmd_hash(words);
+    case CMD_TESTHASHING: return cmd_testhashing(words);
+    case CMD_ATTACKS: return cmd_attacks(words);
+    case CMD_BENCH: return cmd_bench(words);
+
+    case CMD_DUMPPGN: return cmd_dumppgn(words);
+    case CMD_DUMPPAWNS: return cmd_dumppawns(words);
+    case CMD_GENPSQ: return cmd_genpsq(words);
+    case CMD_GENMSTATS: return cmd_genmstats(words);
+
+    // Accepted without effect: ?, ACCEPTED, ANALYZE, BK, COMPUTER, DRAW, EDIT, HINT, ICS,
+    // NAME, NOPOST, OTIM, PAUSE, POST, QMARK, RANDOM, RATING, REJECTED, REMOVE, RESULT,
+    // RESUME, VARIANT.
+    default: return true;
+  }
+}

@@ -1,0 +1,50 @@
+// The command handlers. Each receives the words of its line (the command word first) and
+// returns true to go on; only QUIT returns false.
+#pragma once
+
+#include "notation/util.h"
+
+// Position and console commands.
+bool cmd_setboard(const string_vector& words);
+bool cmd_fen(const string_vector& words);
+bool cmd_disp(const string_vector& words);
+bool cmd_moves(const string_vector& words);
+bool cmd_apply(const string_vector& words);
+bool cmd_eval(const string_vector& words);
+
+// Protocol and game flow.
+bool cmd_xboard(const string_vector& words);
+bool cmd_protover(const string_vector& words);
+bool cmd_new(const string_vector& words);
+bool cmd_force(const string_vector& words);
+bool cmd_go(const string_vector& words);
+bool cmd_white(const string_vector& words);
+bool cmd_black(const string_vector& words);
+bool cmd_playother(const string_vector& words);
+bool cmd_usermove(const string_vector& words);
+bool cmd_ping(const string_vector& words);
+bool cmd_hard(const string_vector& words);
+bool cmd_easy(const string_vector& words);
+bool cmd_playself(const string_vector& words);
+
+// Time controls.
+bool cmd_level(const string_vector& words);
+bool cmd_st(const string_vector& words);
+bool cmd_sd(const string_vector& words);
+bool cmd_time(const string_vector& words);
+bool cmd_dtc(const string_vector& words);
+
+// Test tools.
+bool cmd_perft(const string_vector& words);
+bool cmd_div(const string_vector& words);
+bool cmd_epd(const string_vector& words);
+bool cmd_hash(const string_vector& words);
+bool cmd_testhashing(const string_vector& words);
+bool cmd_attacks(const string_vector& words);
+bool cmd_bench(const string_vector& words);
+
+// PGN and learning tools.
+bool cmd_dumppgn(const string_vector& words);
+bool cmd_dumppawns(const string_vector& words);
+bool cmd_genpsq(const string_vector& words);
+bool cmd_genmstats(const string_vector& words);

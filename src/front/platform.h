@@ -1,0 +1,20 @@
+// The platform layer: the clock, the pending-input test, the idle sleep and the set-up of
+// the standard streams. One implementation per platform behind the same functions.
+#pragma once
+
+#include <cstdint>
+
+typedef std::int64_t clock_ms_t;
+
+// Milliseconds from a monotonic source; only differences and deadlines are computed from it.
+clock_ms_t clock_ms();
+// The process's processor time in milliseconds (used to time perft).
+clock_ms_t cpu_time_ms();
+// True when unread input waits on the descriptor (or the poll itself fails); never blocks.
+bool input_pending(int fd);
+// The idle loop's pause between two units of work: 100 ms.
+void idle_sleep();
+// Unbuffered standard input and output.
+void setup_standard_streams();
+// Whether the descriptor is a terminal.
+bool is_terminal(int fd);

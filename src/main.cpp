@@ -1,0 +1,17 @@
+// Program entry: stream set-up, tables, session, command loop.
+#include <cstdio>
+#include <string>
+
+#include "front/platform.h"
+#include "front/session.h"
+
+int main() {
+  try {
+    setup_standard_streams();
+    Session::init();
+    Session::run();
+  } catch (const std::string& error) {
+    std::fprintf(stderr, "Caught exception at top level: %s\n", error.c_str());
+  }
+  return 0;
+}
