@@ -6,7 +6,7 @@ BUILD_DIR := build
 ASAN_DIR := build-asan
 BENCH_DIR := build-bench
 
-.PHONY: all deps build run test test-release test-asan bench clean
+.PHONY: all deps build run test test-release test-asan bench match clean
 
 all: build
 
@@ -38,6 +38,12 @@ bench: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DKORVANE_BENCH=ON >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 	@scripts/bench $(BUILD_DIR)
+
+# Korvane against Fairy-Max in a headless xboard: 4 games at 40 moves in 1 minute by
+# default (override with MATCH_ARGS="--games N --tc MIN --inc SEC"). The PGN and xboard's
+# debug log go to build/match; fails when a game is lost by a fault.
+match: build
+	@scripts/match --engine $(BUILD_DIR)/korvane --out $(BUILD_DIR)/match $(MATCH_ARGS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR)

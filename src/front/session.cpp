@@ -22,6 +22,9 @@ void Session::init() {
   out = stdout;
   protocol = PROTOCOL_CONSOLE;
   poll_input = true;
+  engine_color = BLACK;
+  pv.count = 0;
+  running = false;
   if (is_terminal(fileno(in))) {
     quiet = 0;
     prompt = "> ";
@@ -44,8 +47,6 @@ char* Session::read_line(std::FILE* stream) {
   std::memcpy(copy, line_buffer, length + 1);
   return copy;
 }
-
-void Session::work() {}
 
 void Session::run() {
   if (quiet == 0) {
