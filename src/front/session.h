@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "board/board.h"
@@ -10,6 +11,8 @@
 #include "front/commands.h"
 #include "front/game_flow.h"
 #include "notation/util.h"
+
+class Search_Engine;
 
 enum Protocol : int { PROTOCOL_CONSOLE = 0, PROTOCOL_XBOARD = 1 };
 
@@ -29,6 +32,10 @@ class Session {
   static Color engine_color;
   static bool running;
   static Move_Vector pv;
+  // The one search engine of the run, built by init.
+  static std::unique_ptr<Search_Engine> engine;
+  // Think on the opponent's time (HARD / EASY).
+  static bool ponder;
 
   static void init();
   static void run();
@@ -48,6 +55,9 @@ class Session {
   static void handle_end_of_game(Status status);
   // Searches the engine's move on the game board and books the time it took.
   static Move find_move();
+  // Called by the search every 65,536 nodes: stops it (throws the integer 1) when its
+  // deadline has passed or, while poll_input is on, when a command is waiting.
+  static void poll();
 
  private:
   static bool dispatch(Command code, const string_vector& words);
