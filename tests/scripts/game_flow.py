@@ -41,7 +41,7 @@ def usermove_gets_reply(e):
     e.send("usermove e2e4")
     referee.play("e2e4")
     engine_move(e, referee)
-    assert not referee.white_to_move
+    assert referee.white_to_move
     # The engine waits for White now.
     nothing_more(e)
 
@@ -247,6 +247,7 @@ def main():
         e = Engine(engine_path, scenario.__name__)
         try:
             e.send("xboard")
+            e.expect(r"tellicsnoalias kibitz Korvane! v\S+ says hello!", timeout=10.0)
             scenario(e)
             status = e.quit()
             assert status == 0, "exit status %s" % status

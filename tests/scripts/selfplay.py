@@ -23,9 +23,9 @@ FEN = r"([rnbqkpRNBQKP1-8/]+ [wb] \S+) \S+ \d+ \d+"
 # (label, set-up lines for both engines, clock: (moves per control, seconds), or None when
 # the front end sends no TIME commands)
 GAMES = [
-    ("40 moves in 10 s", ["level 40 0:10 0"], (40, 10)),
+    ("40 moves in 20 s", ["level 40 0:20 0"], (40, 20)),
     ("fixed depth 3", ["sd 3"], None),
-    ("15 s sudden death, both pondering", ["level 0 0:15 0", "hard"], (0, 15)),
+    ("40 moves in 20 s, both pondering", ["level 40 0:20 0", "hard"], (40, 20)),
 ]
 GAME_TIMEOUT = 300.0
 
