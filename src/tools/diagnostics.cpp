@@ -6,8 +6,6 @@
 #include "board/genmoves.h"
 
 std::uint64_t test_hashing(const Board& board, int depth) {
-  Move_Vector moves;
-  board.gen_moves(moves);
   std::uint64_t count = 1;
   if (board.hash != board.compute_hash()) {
     std::cout << "FAIL at depth: " << depth << "\n";
@@ -15,6 +13,8 @@ std::uint64_t test_hashing(const Board& board, int depth) {
   }
   // A leaf counts even when its key differed; the difference has been reported.
   if (depth <= 0) return 1;
+  Move_Vector moves;
+  board.gen_moves(moves);
   for (int i = 0; i < moves.count; i++) {
     Board copy = board;
     if (copy.apply(moves.moves[i])) count += test_hashing(copy, depth - 1);
