@@ -1,9 +1,11 @@
 // Coordinate notation and SAN, written and read against positions built from FEN.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "board/board.h"
+#include "notation/notation.h"
 
 namespace {
 
@@ -93,6 +95,37 @@ TEST(SanTest, ReadsBackWhatItWrites) {
     EXPECT_EQ(b.to_calg(m), c.calg) << c.fen << " " << san;
     EXPECT_EQ(m.word(), generated(b, c.calg).word()) << c.fen << " " << san;
   }
+}
+
+// Every legal move of the suite's positions and of the positions one move later is
+// written and read back to the same move: the written text must single out its move among
+// the legal ones, and only refused moves carry the illegal marker.
+TEST(SanTest, RoundTripOverThePerftSuite) {
+  std::ifstream suite(std::string(KORVANE_DATA_DIR) + "/perftsuite.epd");
+  ASSERT_TRUE(suite) << "cannot open perftsuite.epd";
+  std::string line;
+  int checked = 0;
+  auto check_all = [&](const Board& b, auto&& recurse, int depth) -> void {
+    Move_Vector moves(b);
+    for (int i = 0; i < moves.count; i++) {
+      const Move m = moves.moves[i];
+      Board after = b;
+      const bool legal = after.apply(m);
+      const std::string san = b.to_san(m);
+      EXPECT_EQ(san.find(" <illegal>") != std::string::npos, !legal) << b.to_fen() << " " << san;
+      if (!legal) continue;
+      EXPECT_EQ(b.from_san(san).word(), m.word()) << b.to_fen() << " " << san;
+      checked++;
+      if (depth > 1) recurse(after, recurse, depth - 1);
+    }
+  };
+  while (std::getline(suite, line)) {
+    string_vector fields = split_epd(line);
+    if (fields.size() < 4) continue;
+    check_all(Board::from_fen(string_vector(fields.begin(), fields.begin() + 4), true), check_all,
+              2);
+  }
+  EXPECT_GT(checked, 10000);
 }
 
 TEST(SanTest, SpecialMoves) {
