@@ -22,6 +22,7 @@ void Session::init() {
   out = stdout;
   protocol = PROTOCOL_CONSOLE;
   poll_input = true;
+  board = Board();
   if (is_terminal(fileno(in))) {
     quiet = 0;
     prompt = "> ";
