@@ -11,12 +11,12 @@ std::uint64_t perft(const Board& board, int depth) {
   if (depth <= 0) return 1;
   Move_Vector moves;
   board.gen_moves(moves);
-  std::uint64_t sum = 0;
+  std::uint64_t nodes = 0;
   for (int i = 0; i < moves.count; i++) {
     Board copy = board;
-    if (copy.apply(moves.moves[i])) sum += perft(copy, depth - 1);
+    if (copy.apply(moves.moves[i])) nodes += perft(copy, depth - 1);
   }
-  return sum;
+  return nodes;
 }
 
 void divide(const Board& board, int depth) {
