@@ -2,12 +2,14 @@
 #include <cstdio>
 #include <string>
 
+#include "board/gentables.h"
 #include "front/platform.h"
 #include "front/session.h"
 
 int main() {
   try {
     setup_standard_streams();
+    init_tables();
     Session::init();
     Session::run();
   } catch (const std::string& error) {

@@ -35,3 +35,20 @@ Kind to_kind(char c);
 
 std::ostream& operator<<(std::ostream& os, Color c);
 std::ostream& operator<<(std::ostream& os, Kind k);
+
+// Zobrist keys, drawn once by init_tables() (board/gentables.h) and read-only afterwards.
+// Piece keys are indexed ((c == WHITE ? 1 : 0) * 6 + kind) * 64 + square: Black's come first.
+extern hash_t zobrist_side_key;
+extern hash_t zobrist_piece_keys[2 * 6 * 64];
+extern hash_t zobrist_en_passant_keys[64];  // entry 0 stays zero: no en-passant square
+extern hash_t zobrist_castling_keys[4];     // by castling right index 0 to 3
+
+inline hash_t get_zobrist_piece_key(Color c, Kind k, Coord idx) {
+  KV_ASSERT(c != NULL_COLOR);
+  KV_ASSERT(k != NULL_KIND);
+  KV_ASSERT(idx < 64);
+  const int i = c == WHITE ? 1 : 0;
+  const int j = k;
+  KV_ASSERT((i * (64 * 6) + j * (64) + idx) < 2 * 6 * 64);
+  return zobrist_piece_keys[i * (64 * 6) + j * (64) + idx];
+}

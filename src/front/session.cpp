@@ -13,6 +13,8 @@ int Session::quiet = 1;
 std::string Session::prompt;
 Protocol Session::protocol = PROTOCOL_CONSOLE;
 bool Session::poll_input = true;
+// Built zeroed at static initialisation (before the tables exist); init() sets the position.
+Board Session::board(Board::ZEROED);
 char Session::line_buffer[4096];
 
 void Session::init() {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "board/board.h"
 #include "front/commands.h"
 #include "notation/util.h"
 
@@ -18,6 +19,8 @@ class Session {
   static std::string prompt;
   static Protocol protocol;
   static bool poll_input;
+  // The game board.
+  static Board board;
 
   static void init();
   static void run();

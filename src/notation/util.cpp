@@ -35,3 +35,9 @@ std::string upper_case(std::string text) {
   for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
   return text;
 }
+
+int atoi(char digit) {
+  const unsigned char c = static_cast<unsigned char>(digit);
+  KV_ASSERT(isdigit (c));
+  return c - '0';
+}

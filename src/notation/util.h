@@ -17,3 +17,6 @@ int32 to_int32(const std::string& text);
 string_vector tokenize(const char* line);
 
 std::string upper_case(std::string text);
+
+// Value 0-9 of a digit character; asserts that it is one.
+int atoi(char c);

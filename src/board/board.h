@@ -1,0 +1,306 @@
+// Board: the position record. Bitboards per colour and kind, the occupancy in four layouts,
+// side to move, castling and en-passant state, counters, the two Zobrist hashes, and the
+// material, piece-square sums and counts the evaluation reads without recounting. Every
+// change of a piece goes through set_piece / clear_piece, which keep all of these in step.
+//
+// A Board is a plain value copied as one block; callers try a move by copying the board and
+// applying the move to the copy. init_tables() (board/gentables.h) must have run before any
+// Board operation: do not build a Board() during static initialisation (use Board(ZEROED)
+// for a static object and assign a real position later).
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "board/common.h"
+#include "board/gentables.h"
+#include "board/move.h"
+#include "eval/eval.h"
+#include "eval/psq.h"
+#include "notation/util.h"
+
+extern const char* const START_FEN;
+
+// What apply overwrites and cannot recompute from the move.
+struct Undo {
+  Coord en_passant_square;
+  uint8 castling_flags;
+  std::uint16_t half_move_clock;
+};
+
+// Castling right indices (set_castling_right) and their bits in Board::castling_flags.
+constexpr int WHITE_QUEEN_SIDE = 0, WHITE_KING_SIDE = 1, BLACK_QUEEN_SIDE = 2, BLACK_KING_SIDE = 3;
+constexpr uint8 CASTLING_RIGHT_BITS[4] = {0x04, 0x08, 0x40, 0x80};
+constexpr uint8 ALL_CASTLING_RIGHTS = 0xCC;
+
+struct Board {
+  bitboard white_pieces = 0;
+  bitboard black_pieces = 0;
+  bitboard pawns = 0;
+  bitboard rooks = 0;
+  bitboard knights = 0;
+  bitboard bishops = 0;
+  bitboard queens = 0;
+  bitboard kings = 0;
+  bitboard occupied = 0;
+  bitboard occupied_45 = 0;
+  bitboard occupied_90 = 0;
+  bitboard occupied_135 = 0;
+  Color to_move : 8 = WHITE;
+  Coord en_passant_square = 0;  // 0: none (a1 can never be an en-passant square)
+  union {
+    uint8 castling_flags = 0;  // the eight flags below as one byte, saved whole in Undo
+    struct {
+      uint8 white_castled_king_side : 1;
+      uint8 white_castled_queen_side : 1;
+      uint8 white_can_castle_queen_side : 1;
+      uint8 white_can_castle_king_side : 1;
+      uint8 black_castled_king_side : 1;
+      uint8 black_castled_queen_side : 1;
+      uint8 black_can_castle_queen_side : 1;
+      uint8 black_can_castle_king_side : 1;
+    };
+  };
+  std::uint16_t half_move_clock = 0;
+  std::uint16_t full_move_number = 0;
+  hash_t hash = 0;
+  hash_t pawn_hash = 0;
+  Score material[2] = {};
+  Score psq_sums[2][2] = {};  // [colour][0] opening table sum, [colour][1] endgame table sum
+  uint8 piece_counts[2][6] = {};
+  uint8 pawn_file_counts[2][8] = {};
+
+  // The initial position, read from START_FEN.
+  Board();
+  // Every field zero: not a position. Usable before init_tables(), e.g. for static objects.
+  enum Zeroed { ZEROED };
+  constexpr explicit Board(Zeroed) {}
+
+  // The empty board the FEN reader starts from: White to move, all four rights set.
+  void clear();
+
+  // --- Pieces ---
+  void set_piece(Kind k, Color c, Coord idx);
+  void set_piece(Kind k, Color c, int rank, int file) { set_piece(k, c, make_coord(rank, file)); }
+  // Removes the named piece; does nothing if the square is empty.
+  void clear_piece(Kind k, Color c, Coord idx);
+  Kind get_kind(Coord idx) const;
+  Color get_color(Coord idx) const;
+  bitboard& color_to_board(Color c);
+  const bitboard& color_to_board(Color c) const;
+  bitboard& kind_to_board(Kind k);
+  const bitboard& kind_to_board(Kind k) const;
+
+  // --- Side, castling rights, hashing ---
+  void set_color(Color c);
+  // which: 0 White queen-side, 1 White king-side, 2 Black queen-side, 3 Black king-side.
+  void set_castling_right(int which, bool allowed);
+  bool has_castling_right(int which) const { return castling_flags & CASTLING_RIGHT_BITS[which & 3]; }
+  // Writes the en-passant square (0 for none), keeping the hash in step.
+  void set_en_passant_square(Coord sq);
+  hash_t compute_hash() const;
+
+  // --- Making moves ---
+  // Plays m for the side to move; false if it leaves the mover's king attacked, castles out
+  // of or through check, or captures a king (then nothing changed). After false the board
+  // is not a position and must be discarded.
+  bool apply(const Move& m, Undo& u);
+  bool apply(const Move& m) {
+    Undo u;
+    return apply(m, u);
+  }
+  // Takes back m, the last legal move applied with apply(m, u).
+  void unapply(const Move& m, const Undo& u);
+
+  // --- Generation (appends at list.count; never clears the list) ---
+  void gen_moves(Move_Vector& list) const;
+  void gen_captures(Move_Vector& list) const;
+  void gen_promotions(Move_Vector& list) const;
+  // The capture of the square by the cheapest piece of the side to move, or NULL_MOVE.
+  Move least_valuable_capture(Coord to) const;
+
+  // --- Attacks (with the occupancy of both colours) ---
+  bitboard rook_attacks(Coord s) const {
+    return rank_attack(s, occupied) | file_attack(s, occupied_90);
+  }
+  bitboard bishop_attacks(Coord s) const {
+    return diag_attack_45(s, occupied_45) | diag_attack_135(s, occupied_135);
+  }
+  bitboard queen_attacks(Coord s) const { return rook_attacks(s) | bishop_attacks(s); }
+  bool is_attacked(Coord s, Color c) const;
+  bool in_check(Color c) const;
+  // Every square c attacks, minus the squares of c's own pieces.
+  bitboard attack_set(Color c) const;
+  // Every square diagonally ahead of c's pawns.
+  bitboard get_pawn_attacks(Color c) const;
+
+  // --- FEN and EPD (notation/notation.cpp) ---
+  // fields: placement, side, castling, en passant, half-move clock, full-move number; with
+  // epd set the two counters are not read. Malformed positions are refused with an error
+  // text (thrown std::string) before any piece is placed.
+  static Board from_fen(const string_vector& fields, bool epd);
+  static Board from_fen(const std::string& text, bool epd);
+  std::string to_fen() const;
+  // State line and 8-row diagram, rank 8 first, no end of line after the last row.
+  std::string to_string() const;
+
+  // --- Move notation (notation/move_notation.cpp) ---
+  std::string to_calg(const Move& m) const;
+  Move from_calg(const std::string& text) const;
+  std::string to_san(const Move& m) const;
+  Move from_san(const std::string& text) const;
+};
+
+std::ostream& operator<<(std::ostream& os, const Board& b);
+
+// ---------------------------------------------------------------------------------------
+// Inline definitions of the operations on the hot paths.
+
+namespace board_detail {
+// Entry of the piece-square tables for a piece of colour c on square s.
+inline int psq_entry(Color c, Coord s) { return c == WHITE ? s ^ 56 : s; }
+}  // namespace board_detail
+
+inline bitboard& Board::color_to_board(Color c) {
+  KV_ASSERT(c == WHITE || c == BLACK);
+  return c == WHITE ? white_pieces : black_pieces;
+}
+inline const bitboard& Board::color_to_board(Color c) const {
+  KV_ASSERT(c == WHITE || c == BLACK);
+  return c == WHITE ? white_pieces : black_pieces;
+}
+inline bitboard& Board::kind_to_board(Kind k) {
+  KV_ASSERT(k >= PAWN && k <= KING);
+  return (&pawns)[k];
+}
+inline const bitboard& Board::kind_to_board(Kind k) const {
+  KV_ASSERT(k >= PAWN && k <= KING);
+  return (&pawns)[k];
+}
+
+inline void Board::set_piece(Kind k, Color c, Coord idx) {
+  // The index is tested first so that a bad index never reads outside the masks.
+  KV_ASSERT(idx < 64);
+  KV_ASSERT(~occupied & masks_0[idx]);
+  KV_ASSERT(k != NULL_KIND);
+  KV_ASSERT(c == BLACK || c == WHITE);
+  const bitboard bit = masks_0[idx];
+  color_to_board(c) |= bit;
+  kind_to_board(k) |= bit;
+  const hash_t key = zobrist_piece_keys[((c == WHITE ? 1 : 0) * 6 + k) * 64 + idx];
+  hash ^= key;
+  const int e = board_detail::psq_entry(c, idx);
+  material[c] = Score(material[c] + value(k));
+  psq_sums[c][0] = Score(psq_sums[c][0] + opening_table[k][e]);
+  psq_sums[c][1] = Score(psq_sums[c][1] + endgame_table[k][e]);
+  piece_counts[c][k]++;
+  if (k == PAWN) {
+    pawn_hash ^= key;
+    pawn_file_counts[c][file_of(idx)]++;
+  }
+  occupied |= bit;
+  occupied_45 |= masks_45[idx];
+  occupied_90 |= masks_90[idx];
+  occupied_135 |= masks_135[idx];
+}
+
+inline void Board::clear_piece(Kind k, Color c, Coord idx) {
+  if (idx >= 64 || !(occupied & masks_0[idx])) return;
+  KV_ASSERT(k != NULL_KIND);
+  KV_ASSERT(c == BLACK || c == WHITE);
+  KV_ASSERT(idx < 64);
+  const bitboard bit = masks_0[idx];
+  white_pieces &= ~bit;
+  black_pieces &= ~bit;
+  kind_to_board(k) &= ~bit;
+  const hash_t key = zobrist_piece_keys[((c == WHITE ? 1 : 0) * 6 + k) * 64 + idx];
+  hash ^= key;
+  const int e = board_detail::psq_entry(c, idx);
+  material[c] = Score(material[c] - value(k));
+  psq_sums[c][0] = Score(psq_sums[c][0] - opening_table[k][e]);
+  psq_sums[c][1] = Score(psq_sums[c][1] - endgame_table[k][e]);
+  piece_counts[c][k]--;
+  if (k == PAWN) {
+    pawn_hash ^= key;
+    pawn_file_counts[c][file_of(idx)]--;
+  }
+  occupied &= ~bit;
+  occupied_45 &= ~masks_45[idx];
+  occupied_90 &= ~masks_90[idx];
+  occupied_135 &= ~masks_135[idx];
+}
+
+inline Kind Board::get_kind(Coord idx) const {
+  const bitboard bit = masks_0[idx & 63];
+  if (!(occupied & bit)) return NULL_KIND;
+  if (pawns & bit) return PAWN;
+  if (rooks & bit) return ROOK;
+  if (knights & bit) return KNIGHT;
+  if (bishops & bit) return BISHOP;
+  if (queens & bit) return QUEEN;
+  if (kings & bit) return KING;
+  KV_ASSERT(0);
+  return NULL_KIND;
+}
+
+inline Color Board::get_color(Coord idx) const {
+  const bitboard bit = masks_0[idx & 63];
+  if (white_pieces & bit) return WHITE;
+  if (black_pieces & bit) return BLACK;
+  return NULL_COLOR;
+}
+
+inline void Board::set_color(Color c) {
+  KV_ASSERT(c != NULL_COLOR);
+  if (c != to_move) {
+    hash ^= zobrist_side_key;
+    pawn_hash ^= zobrist_side_key;
+    to_move = c;
+  }
+}
+
+inline void Board::set_castling_right(int which, bool allowed) {
+  if (which < 0 || which > 3) return;
+  const uint8 bit = CASTLING_RIGHT_BITS[which];
+  if (bool(castling_flags & bit) != allowed) {
+    hash ^= zobrist_castling_keys[which];
+    castling_flags ^= bit;
+  }
+}
+
+inline void Board::set_en_passant_square(Coord sq) {
+  hash ^= zobrist_en_passant_keys[en_passant_square & 63] ^ zobrist_en_passant_keys[sq & 63];
+  en_passant_square = Coord(sq & 63);
+}
+
+inline bitboard Board::get_pawn_attacks(Color c) const {
+  if (c == WHITE) {
+    const bitboard p = pawns & white_pieces;
+    return ((p & NOT_FILE_A) << 7) | ((p & NOT_FILE_H) << 9);
+  }
+  const bitboard p = pawns & black_pieces;
+  return ((p & NOT_FILE_A) >> 9) | ((p & NOT_FILE_H) >> 7);
+}
+
+inline bool Board::is_attacked(Coord s, Color c) const {
+  const bitboard theirs = color_to_board(c);
+  if (rook_attacks(s) & (queens | rooks) & theirs) return true;
+  if (bishop_attacks(s) & (queens | bishops) & theirs) return true;
+  if (knight_attacks[s] & knights & theirs) return true;
+  if (king_attacks[s] & kings & theirs) return true;
+  return get_pawn_attacks(c) & masks_0[s];
+}
+
+namespace board_detail {
+// A colour without a king has no square to test: reported, and answered "not in check".
+bool report_missing_king(const Board& b, Color c);
+}  // namespace board_detail
+
+inline bool Board::in_check(Color c) const {
+  const bitboard own_kings = kings & color_to_board(c);
+  if (!own_kings) [[unlikely]]
+    return board_detail::report_missing_king(*this, c);
+  return is_attacked(Coord(std::countr_zero(own_kings)), invert(c));
+}

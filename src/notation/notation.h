@@ -1,0 +1,16 @@
+// Text forms of positions and moves: FEN reading and writing, the diagram text, EPD field
+// splitting (here) and the square names shared with move notation. The readers and writers
+// themselves are Board members (board/board.h).
+#pragma once
+
+#include <string>
+
+#include "board/board.h"
+#include "notation/util.h"
+
+// Splits an EPD or FEN line into fields at blanks and semicolons outside double quotes;
+// quotes are dropped, empty fields never produced.
+string_vector split_epd(const std::string& text);
+
+// File letter and rank digit of a square, e.g. 28 is "e4".
+std::string square_name(Coord sq);
