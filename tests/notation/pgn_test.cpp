@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "notation/pgn_fixture.h"
+#include "pgn_fixture.h"
 
 namespace {
 
@@ -205,10 +205,11 @@ TEST(PgnReader, GamesStatesAndErrors) {
       if (e.has_result) EXPECT_EQ(game.result, e.result);
       EXPECT_EQ(reader.state, e.state);
       const std::string text = err.text();
-      if (*e.error == 0)
+      if (*e.error == 0) {
         EXPECT_EQ(text, "");
-      else
+      } else {
         EXPECT_NE(text.find(e.error), std::string::npos) << text;
+      }
     }
     reader.read_game(game);
     EXPECT_EQ(reader.state, PGN_END);
