@@ -13,6 +13,13 @@ bool is_blank(int c) {
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
+// The king's move of a castling text: "O-O-O..." queen-side, any other "O-O..." king-side.
+Move castling_move(Color side, const std::string& text) {
+  const bool queen_side = text.compare(0, 5, "O-O-O") == 0;
+  const Coord from = side == WHITE ? 4 : 60;
+  return Move(from, Coord(queen_side ? from - 2 : from + 2), side, KING);
+}
+
 }  // namespace
 
 std::string trim(const std::string& text) {
@@ -207,9 +214,12 @@ void PGN_Reader::read_moves(PGN_Game& game) {
       return;
     }
     if (is_annotation_glyph(token)) continue;
-    Move m = board.from_san(token);
-    // replay_move also refuses what the SAN reader builds without looking at the position
-    // (a castling that is not available, a promotion without its piece).
+    // Castling is taken as the king's move of the table without asking the position;
+    // whether it is possible here is the board's decision, like for any other move.
+    Move m = token.compare(0, 3, "O-O") == 0 ? castling_move(board.to_move, token)
+                                              : board.from_san(token);
+    // replay_move also refuses a castling that is not available and anything else the
+    // move maker could not handle.
     if (!replay_move(board, m)) throw std::string("Got bad move: ") + token;
     game.moves.push_back(m);
   }

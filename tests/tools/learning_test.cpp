@@ -143,7 +143,7 @@ TEST(LearningPsq, ValuesOfSingleCells) {
   EXPECT_EQ(stats.lost_counts[KING][4], 1);
 }
 
-TEST(SlowLearningPsq, RealCollectionIsSymmetricAndWellFormed) {
+TEST(LearningPsq, RealCollectionIsSymmetricAndWellFormed) {
   std::ostringstream out;
   Capture_Stderr err;
   gen_psq(std::string(KORVANE_DATA_DIR) + "/lichess-blitz-438.pgn", out);
@@ -241,7 +241,7 @@ TEST(LearningMstats, CapturesResetTheQuietCount) {
   EXPECT_EQ(stats.lost, (Histogram{{0, 4}}));
 }
 
-TEST(SlowLearningMstats, RealCollectionRatiosComplementEachOther) {
+TEST(LearningMstats, RealCollectionRatiosComplementEachOther) {
   std::ostringstream out;
   Capture_Stderr err;
   gen_material_stats(std::string(KORVANE_DATA_DIR) + "/lichess-blitz-438.pgn", out);
