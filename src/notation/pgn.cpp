@@ -162,7 +162,7 @@ PGN_Reader::Token_Kind PGN_Reader::next_token(std::string& token) {
       continue;
     }
     if (c == '*') {
-      token = "*";
+      token += '*';
       return TOKEN_RESULT;
     }
     if (!is_digit(c)) {
@@ -266,4 +266,17 @@ PGN_Game& PGN_Reader::read_game(PGN_Game& game) {
     state = PGN_RESYNC;
   }
   return game;
+}
+
+void for_each_game_with_result(const std::string& path,
+                               const std::function<void(const PGN_Game&)>& visit) {
+  PGN_Reader reader;
+  reader.open(path);
+  PGN_Game game;
+  for (reader.read_game(game); reader.state != PGN_END; reader.read_game(game)) {
+    // A game without a result (abandoned on an error, or cut off by the end of the file)
+    // cannot be classed as won, lost or drawn: the learning tools skip it here.
+    if (game.has_result) visit(game);
+  }
+  reader.close();
 }

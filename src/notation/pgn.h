@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -70,3 +71,8 @@ class PGN_Reader {
   std::ifstream file;
   int pushed = NO_PUSHBACK;
 };
+
+// Reads every game of the file and hands each one that has a result to visit, in file
+// order; parse errors are reported by the reader as usual.
+void for_each_game_with_result(const std::string& path,
+                               const std::function<void(const PGN_Game&)>& visit);

@@ -89,17 +89,9 @@ void write_material_stats(Material_Statistics& stats, std::ostream& os) {
 
 void gen_material_stats(const std::string& path, std::ostream& os) {
   Material_Statistics stats;
-  PGN_Reader reader;
-  reader.open(path);
-  PGN_Game game;
-  for (;;) {
-    reader.read_game(game);
-    if (reader.state == PGN_END) break;
-    // A game without a result (abandoned on an error, or cut off by the end of the file)
-    // has no winner: it is skipped, like the drawn games.
-    if (!game.has_result || game.result == NULL_COLOR) continue;
-    stats.add_game(game.moves, game.result);
-  }
-  reader.close();
+  // Games without a result are skipped by for_each_game_with_result; drawn games here.
+  for_each_game_with_result(path, [&stats](const PGN_Game& game) {
+    if (game.result != NULL_COLOR) stats.add_game(game.moves, game.result);
+  });
   write_material_stats(stats, os);
 }

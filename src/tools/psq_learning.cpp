@@ -89,15 +89,8 @@ void write_psq_table(const PSQ_Statistics& stats, std::ostream& os) {
 
 void gen_psq(const std::string& path, std::ostream& os) {
   PSQ_Statistics stats;
-  PGN_Reader reader;
-  reader.open(path);
-  PGN_Game game;
-  for (;;) {
-    reader.read_game(game);
-    if (reader.state == PGN_END) break;
-    // A game without a result (abandoned on an error, or cut off by the end of the file)
-    // cannot be classed as won, lost or drawn: it is skipped.
-    if (!game.has_result) continue;
+  // Games without a result are skipped by for_each_game_with_result.
+  for_each_game_with_result(path, [&stats](const PGN_Game& game) {
     // The moves are replayed from the initial position even for a game that started from
     // a "FEN" tag; replay_move stops at the first move that does not fit.
     Board board;
@@ -105,7 +98,6 @@ void gen_psq(const std::string& path, std::ostream& os) {
       stats.sample(board, game.result);
       if (!replay_move(board, m)) break;
     }
-  }
-  reader.close();
+  });
   write_psq_table(stats, os);
 }

@@ -43,21 +43,17 @@ std::string table_text(const std::vector<Block_Rows>& blocks) {
   return text + "};\n";
 }
 
-std::string run_psq(const std::string& pgn) {
+// What a learning tool writes for a file holding the text.
+std::string run_tool(void (*tool)(const std::string&, std::ostream&), const std::string& pgn) {
   Temp_PGN file(pgn);
   std::ostringstream out;
   Capture_Stderr err;
-  gen_psq(file.path(), out);
+  tool(file.path(), out);
   return out.str();
 }
 
-std::string run_mstats(const std::string& pgn) {
-  Temp_PGN file(pgn);
-  std::ostringstream out;
-  Capture_Stderr err;
-  gen_material_stats(file.path(), out);
-  return out.str();
-}
+std::string run_psq(const std::string& pgn) { return run_tool(gen_psq, pgn); }
+std::string run_mstats(const std::string& pgn) { return run_tool(gen_material_stats, pgn); }
 
 // Splits the table text back into its 6 x 8 x 8 value fields (blanks removed).
 std::vector<Block_Rows> parse_table(const std::string& text) {
