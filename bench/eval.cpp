@@ -3,33 +3,20 @@
 // warm (every pawn term a hit) and cold (every pawn term computed and stored).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <string>
 #include <vector>
 
+#include "../tests/eval/test_positions.h"
 #include "board/board.h"
 #include "board/gentables.h"
 #include "eval/eval.h"
 #include "eval/pawns.h"
-#include "notation/notation.h"
 
 namespace {
 
 std::vector<Board> load_positions() {
-  const char* env = std::getenv("KORVANE_DATA_DIR");
-  const std::string dir = env && *env ? env : KORVANE_DATA_DIR;
-  std::vector<Board> boards;
-  for (const char* name : {"wac.epd", "perftsuite.epd"}) {
-    std::ifstream in(dir + "/" + name);
-    std::string line;
-    while (std::getline(in, line)) {
-      string_vector fields = split_epd(line);
-      if (fields.size() < 4) continue;
-      fields.resize(4);
-      boards.push_back(Board::from_fen(fields, true));
-    }
-  }
+  std::vector<Board> boards = eval_test::epd_positions("wac.epd");
+  std::vector<Board> more = eval_test::epd_positions("perftsuite.epd");
+  boards.insert(boards.end(), more.begin(), more.end());
   return boards;
 }
 

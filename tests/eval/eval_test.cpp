@@ -14,6 +14,22 @@ Board fen(const std::string& text) { return Board::from_fen(text, false); }
 
 Score evaluate(const Board& b) { return Eval(b).evaluate(); }
 
+// A table of positions with the value of one term for each colour.
+struct Term_Case {
+  const char* fen;
+  int white, black;
+};
+
+template <size_t N, class Term>
+void expect_term(const Term_Case (&cases)[N], Term term) {
+  for (const Term_Case& c : cases) {
+    const Board b = fen(c.fen);
+    Eval e(b);
+    EXPECT_EQ(term(e, WHITE), c.white) << c.fen;
+    EXPECT_EQ(term(e, BLACK), c.black) << c.fen;
+  }
+}
+
 struct Total_Case {
   const char* fen;
   int expected;  // for the side to move
@@ -85,11 +101,7 @@ TEST(EvalTest, CannotMateAdjustmentFavoursTheOtherSide) {
 }
 
 TEST(EvalTest, MobilityWeights) {
-  struct Case {
-    const char* fen;
-    int white, black;
-  };
-  const Case cases[] = {
+  const Term_Case cases[] = {
       // Rook a1: b1-d1 and a2-a8, 10 squares; the own king on e1 stops the rank.
       {"1n2k3/8/8/8/8/8/8/R3K3 w - - 0 1", 50, 18},
       // Knight d4: 8 squares; the own pawn on e6 takes one of them away.
@@ -104,12 +116,7 @@ TEST(EvalTest, MobilityWeights) {
       // Kings and pawns have no mobility; in the initial position only the knights move.
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 24, 24},
   };
-  for (const Case& c : cases) {
-    const Board b = fen(c.fen);
-    Eval e(b);
-    EXPECT_EQ(e.mobility(WHITE), c.white) << c.fen;
-    EXPECT_EQ(e.mobility(BLACK), c.black) << c.fen;
-  }
+  expect_term(cases, [](const Eval& e, Color c) { return e.mobility(c); });
 }
 
 TEST(EvalTest, KingShelter) {
@@ -155,11 +162,7 @@ TEST(EvalTest, KingShelter) {
 }
 
 TEST(EvalTest, KnightOutposts) {
-  struct Case {
-    const char* fen;
-    int white, black;
-  };
-  const Case cases[] = {
+  const Term_Case cases[] = {
       {"4k3/8/4N3/3P4/8/8/8/4K3 w - - 0 1", 4, 0},    // e6 defended from d5: entry 20
       {"4k3/3p4/4N3/3P4/8/8/8/4K3 w - - 0 1", 0, 0},  // d7 attacks e6
       {"4k3/5p2/4N3/3P4/8/8/8/4K3 w - - 0 1", 0, 0},  // f7 attacks e6
@@ -173,20 +176,11 @@ TEST(EvalTest, KnightOutposts) {
       {"4k3/8/8/N7/1P6/8/8/4K3 w - - 0 1", 0, 0},     // the a file is worth nothing
       {"4k3/8/8/1N3N2/P1P1P1P1/8/8/4K3 w - - 0 1", 8, 0},  // b5 (2) and f5 (6)
   };
-  for (const Case& c : cases) {
-    const Board b = fen(c.fen);
-    Eval e(b);
-    EXPECT_EQ(e.outposts(WHITE), c.white) << c.fen;
-    EXPECT_EQ(e.outposts(BLACK), c.black) << c.fen;
-  }
+  expect_term(cases, [](const Eval& e, Color c) { return e.outposts(c); });
 }
 
 TEST(EvalTest, PawnStructure) {
-  struct Case {
-    const char* fen;
-    int white, black;
-  };
-  const Case cases[] = {
+  const Term_Case cases[] = {
       {"4k3/8/8/8/4P3/8/8/4K3 w - - 0 1", 30, 0},          // passed 50, isolated
       {"4k3/8/8/8/3PP3/8/8/4K3 w - - 0 1", 120, 0},        // phalanx: 60 each
       {"4k3/8/8/8/8/4P3/4P3/4K3 w - - 0 1", -10, 0},       // e3: 20 - 20, e2: 10 - 20
@@ -200,7 +194,7 @@ TEST(EvalTest, PawnStructure) {
       {"4k3/8/8/8/8/6p1/8/4K3 w - - 0 1", 0, 125 - 20},   // g3: relative rank 5
       {"4k3/8/8/8/8/8/6p1/4K3 w - - 0 1", 0, 150 - 20},   // g2: relative rank 6
   };
-  for (const Case& c : cases) {
+  for (const Term_Case& c : cases) {
     for (const char* side : {" w ", " b "}) {
       std::string text = c.fen;
       text.replace(text.find(" w "), 3, side);
