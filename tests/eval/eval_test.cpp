@@ -199,6 +199,7 @@ TEST(EvalTest, PawnStructure) {
       std::string text = c.fen;
       text.replace(text.find(" w "), 3, side);
       const Board b = fen(text);
+      pawn_table[pawn_slot(b.pawn_hash)].key = 0;  // computed here, not borrowed from the table
       Eval e(b);
       EXPECT_EQ(e.pawn_structure(WHITE), c.white) << text;
       EXPECT_EQ(e.pawn_structure(BLACK), c.black) << text;

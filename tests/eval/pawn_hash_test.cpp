@@ -88,6 +88,7 @@ TEST(PawnHashTest, EntryIsKeyedByThePawnsAlone) {
   slot.key = 0;
   EXPECT_EQ(Eval(blocked).pawn_score(), 40);
   EXPECT_EQ(Eval(open).pawn_score(), 40);
+  slot.key = 0;  // leave no borrowed score behind for other tests
 }
 
 TEST(PawnHashTest, PawnlessWithBlackToMoveHasKeyZero) {
