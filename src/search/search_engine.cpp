@@ -7,6 +7,10 @@
 #include <cstring>
 #include <iostream>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include "front/session.h"
 
 const char* mode_name(int32 mode) {
@@ -21,10 +25,29 @@ const char* mode_name(int32 mode) {
 
 void Search_Engine::Free_Storage::operator()(TT_Entry* p) const { std::free(p); }
 
+namespace {
+
+// Zero-filled table storage. On Linux it is aligned to 2 MiB and offered to the kernel as
+// huge pages: a probe is then rarely a TLB miss as well as a cache miss.
+TT_Entry* allocate_table() {
+  const std::size_t bytes = Search_Engine::TT_SIZE * sizeof(TT_Entry);
+#ifdef __linux__
+  constexpr std::size_t HUGE_PAGE = std::size_t(2) << 20;
+  void* p = std::aligned_alloc(HUGE_PAGE, bytes);
+  if (p != nullptr) {
+    madvise(p, bytes, MADV_HUGEPAGE);
+    std::memset(p, 0, bytes);
+    return static_cast<TT_Entry*>(p);
+  }
+#endif
+  return static_cast<TT_Entry*>(std::calloc(Search_Engine::TT_SIZE, sizeof(TT_Entry)));
+}
+
+}  // namespace
+
 Search_Engine::Search_Engine() {
   tt_size = TT_SIZE;
-  // calloc: zero-filled, and pages never written are never touched.
-  tt_storage.reset(static_cast<TT_Entry*>(std::calloc(TT_SIZE, sizeof(TT_Entry))));
+  tt_storage.reset(allocate_table());
   KV_ASSERT(tt_storage != nullptr);
   tt = tt_storage.get();
   rt.clear();

@@ -76,6 +76,8 @@ class Search_Engine {
 
   // Move ordering.
   void order_moves(const Board& b, int ply, Move_Vector& moves);
+  // The ordering score of each move (one lookup of b in the table, counted).
+  void score_moves(const Board& b, int ply, const Move_Vector& moves, int32* scores);
   void collect_fail_high(int ply, const Move& m, Score s, int i);
   void history_update(int depth, int ply, const Move& m, Score s);
   void age_ordering_tables();
