@@ -25,6 +25,7 @@ void Session::init() {
   out = stdout;
   protocol = PROTOCOL_CONSOLE;
   poll_input = true;
+  board = Board();
   engine = std::make_unique<Search_Engine>();
   if (is_terminal(fileno(in))) {
     quiet = 0;
