@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "eval/pawns.h"
 #include "search/search_engine.h"
 
 namespace {
@@ -77,6 +78,7 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
     copy.set_color(invert(b.to_move));
     copy.hash ^= zobrist_en_passant_keys[copy.en_passant_square];
     copy.en_passant_square = 0;
+    __builtin_prefetch(&tt[copy.hash & (TT_SIZE - 1)]);
     Move_Vector scratch;
     const Score s = Score(-search_with_memory(copy, depth - 1 - R, ply, scratch, Score(-beta),
                                               Score(-beta + 1), false));
@@ -106,6 +108,7 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
     ++legal;
     // The child's table slot is most likely not in the cache yet; ask for it now.
     __builtin_prefetch(&tt[copy.hash & (TT_SIZE - 1)]);
+    if (depth <= 1) __builtin_prefetch(&pawn_table[pawn_slot(copy.pawn_hash)]);  // evaluated soon
 
     const bool gives_check = copy.in_check(copy.to_move);
 
