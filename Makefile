@@ -41,3 +41,12 @@ bench: deps
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR)
+
+# Fuzz targets built with clang and libFuzzer (build-fuzz/tests/korvane_fuzz_*). Run one with
+# e.g. build-fuzz/tests/korvane_fuzz_fen -max_total_time=600 tests/fuzz/corpus/fen
+FUZZ_DIR := build-fuzz
+.PHONY: fuzz
+fuzz: deps
+	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DKORVANE_LIBFUZZER=ON -DKORVANE_SANITIZE=ON >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $$(cd tests/fuzz && ls fuzz_*.cpp | sed 's/^/korvane_/; s/\.cpp$$//')
