@@ -6,7 +6,7 @@ BUILD_DIR := build
 ASAN_DIR := build-asan
 BENCH_DIR := build-bench
 
-.PHONY: all deps build run test test-release test-asan bench clean
+.PHONY: all deps build run test test-release test-asan bench install install-files clean
 
 all: build
 
@@ -38,6 +38,22 @@ bench: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DKORVANE_BENCH=ON >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 	@scripts/bench $(BUILD_DIR)
+
+# Installs the engine and its manual page under $(DESTDIR)$(PREFIX): the binary in games/
+# (BINDIR), the page in share/man/man6/ (MANDIR).
+PREFIX ?= /usr/local
+BINDIR ?= $(PREFIX)/games
+MANDIR ?= $(PREFIX)/share/man
+KORVANE_BIN ?= $(BUILD_DIR)/korvane
+
+install: build
+	@$(MAKE) --no-print-directory install-files
+
+# The copy alone, for a binary built elsewhere (KORVANE_BIN=path).
+install-files:
+	install -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MANDIR)/man6
+	install -m 755 $(KORVANE_BIN) $(DESTDIR)$(BINDIR)/korvane
+	install -m 644 doc/korvane.6 $(DESTDIR)$(MANDIR)/man6/korvane.6
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR)

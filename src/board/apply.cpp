@@ -146,7 +146,9 @@ void Board::unapply(const Move& m, const Undo& u) {
   set_en_passant_square(u.en_passant_square);
   restore_castling(*this, u.castling_flags);
   half_move_clock = u.half_move_clock;
-  if (c == BLACK && full_move_number > 1) full_move_number--;
+  // Any number apply raised goes back, 0 included (EPD positions and FENs without counters
+  // start at 0).
+  if (c == BLACK && full_move_number > 0) full_move_number--;
 
   if (const Castling* castling = castling_of(m)) {
     clear_piece(KING, c, castling->king_to);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "board/board.h"
@@ -230,6 +231,64 @@ TEST(SanTest, UnknownPieceLettersThrowWithoutReport) {
     EXPECT_EQ(thrown_by_from_san(b, text, &report), "Failure in to_kind") << text;
     EXPECT_EQ(report, "") << text;
   }
+}
+
+// Text made of the characters of move notation, of random length, read in positions with
+// castling, en passant and promotions at hand: the SAN reader answers with a legal move
+// whose promotion fits it, or with an error text; the coordinate reader never reads past
+// the end of its text nor names a square off the board.
+TEST(SanTest, ArbitraryTextGivesALegalMoveOrAnErrorText) {
+  const char* fens[] = {
+      START,
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 b kq - 0 1",
+      "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1",
+  };
+  const std::string alphabet = "abcdefghi0123456789xX=+#-OPRNBQKpnbrqk ";
+  std::mt19937 random(20261221);
+  int moves = 0, refusals = 0;
+  testing::internal::CaptureStderr();
+  for (const char* fen : fens) {
+    Board b = position(fen);
+    for (int trial = 0; trial < 4000; trial++) {
+      // Mostly the shape of SAN with each part present or not, sometimes any characters.
+      std::string text;
+      if (random() % 4 == 0) {
+        for (int n = int(random() % 7); n > 0; n--) text += alphabet[random() % alphabet.size()];
+      } else {
+        auto pick = [&](std::initializer_list<const char*> parts) {
+          text += parts.begin()[random() % parts.size()];
+        };
+        pick({"", "", "N", "B", "R", "Q", "K", "P", "O-O", "O-O-O"});
+        pick({"", "", "a", "b", "c", "d", "e", "f", "g", "h"});
+        pick({"", "", "", "1", "2", "4", "5", "7", "8"});
+        pick({"", "", "x"});
+        pick({"", "a", "b", "c", "d", "e", "f", "g", "h"});
+        pick({"", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
+        pick({"", "", "", "=Q", "=N", "=", "=K", "=P", "=x"});
+        pick({"", "", "+", "#", "!?"});
+      }
+      try {
+        Move m = b.from_san(text);
+        Board after = b;
+        EXPECT_TRUE(after.apply(m)) << fen << " " << text;
+        EXPECT_EQ(m.promote != NULL_KIND, m.kind == PAWN && (m.to < 8 || m.to >= 56))
+            << fen << " " << text;
+        moves++;
+      } catch (const std::string&) {
+        refusals++;
+      }
+      try {
+        Move m = b.from_calg(text);
+        EXPECT_GE(text.size(), 4u) << text;
+        EXPECT_EQ(b.to_calg(m).substr(0, 4), text.substr(0, 4)) << text;
+      } catch (const std::string&) {
+      }
+    }
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_GT(moves, 0);
+  EXPECT_GT(refusals, 0);
 }
 
 TEST(CalgTest, ReadsAndWrites) {
