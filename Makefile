@@ -7,7 +7,8 @@ ASAN_DIR := build-asan
 BENCH_DIR := build-bench
 WINDOWS_DIR := build-windows
 
-.PHONY: all deps build run test test-release test-asan windows test-windows bench clean
+.PHONY: all deps build run test test-release test-asan windows test-windows bench install \
+  install-files clean
 
 all: build
 
@@ -50,5 +51,30 @@ bench: deps
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 	@scripts/bench $(BUILD_DIR)
 
+# Installs the engine and its manual page under $(DESTDIR)$(PREFIX): the binary in games/
+# (BINDIR), the page in share/man/man6/ (MANDIR).
+PREFIX ?= /usr/local
+BINDIR ?= $(PREFIX)/games
+MANDIR ?= $(PREFIX)/share/man
+KORVANE_BIN ?= $(BUILD_DIR)/korvane
+
+install: build
+	@$(MAKE) --no-print-directory install-files
+
+# The copy alone, for a binary built elsewhere (KORVANE_BIN=path).
+install-files:
+	install -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MANDIR)/man6
+	install -m 755 $(KORVANE_BIN) $(DESTDIR)$(BINDIR)/korvane
+	install -m 644 doc/korvane.6 $(DESTDIR)$(MANDIR)/man6/korvane.6
+
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(WINDOWS_DIR)
+
+# Fuzz targets built with clang and libFuzzer (build-fuzz/tests/korvane_fuzz_*). Run one with
+# e.g. build-fuzz/tests/korvane_fuzz_fen -max_total_time=600 tests/fuzz/corpus/fen
+FUZZ_DIR := build-fuzz
+.PHONY: fuzz
+fuzz: deps
+	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DKORVANE_LIBFUZZER=ON -DKORVANE_SANITIZE=ON >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $$(cd tests/fuzz && ls fuzz_*.cpp | sed 's/^/korvane_/; s/\.cpp$$//')

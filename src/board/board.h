@@ -286,11 +286,16 @@ inline bitboard Board::get_pawn_attacks(Color c) const {
 
 inline bool Board::is_attacked(Coord s, Color c) const {
   const bitboard theirs = color_to_board(c);
-  if (rook_attacks(s) & (queens | rooks) & theirs) return true;
-  if (bishop_attacks(s) & (queens | bishops) & theirs) return true;
+  // The sliding lookups only when a slider stands on one of the lines through s at all.
+  const bitboard straight = (queens | rooks) & theirs;
+  if ((rook_rays[s] & straight) && (rook_attacks(s) & straight)) return true;
+  const bitboard diagonal = (queens | bishops) & theirs;
+  if ((bishop_rays[s] & diagonal) && (bishop_attacks(s) & diagonal)) return true;
   if (knight_attacks[s] & knights & theirs) return true;
   if (king_attacks[s] & kings & theirs) return true;
-  return get_pawn_attacks(c) & masks_0[s];
+  // s is in get_pawn_attacks(c) exactly when one of c's pawns stands where a pawn of the
+  // other colour on s would attack.
+  return pawn_attacks[invert(c)][s] & pawns & theirs;
 }
 
 namespace board_detail {

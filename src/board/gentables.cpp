@@ -21,11 +21,15 @@ byte diag_widths_135[64];
 
 bitboard knight_attacks[64];
 bitboard king_attacks[64];
+bitboard pawn_attacks[2][64];
 
 bitboard rank_attacks[64][256];
 bitboard file_attacks[64][256];
 bitboard diag_attacks_45[64][256];
 bitboard diag_attacks_135[64][256];
+
+bitboard rook_rays[64];
+bitboard bishop_rays[64];
 
 bitboard squares_ahead[2][64];
 bitboard adjacent_files[64];
@@ -210,9 +214,16 @@ void init_tables() {
   for (int sq = 0; sq < 64; sq++) {
     knight_attacks[sq] = offset_set(sq, KNIGHT_OFFSETS);
     king_attacks[sq] = offset_set(sq, KING_OFFSETS);
+    const bitboard bit = bitboard(1) << sq;
+    pawn_attacks[WHITE][sq] = ((bit & NOT_FILE_A) << 7) | ((bit & NOT_FILE_H) << 9);
+    pawn_attacks[BLACK][sq] = ((bit & NOT_FILE_A) >> 9) | ((bit & NOT_FILE_H) >> 7);
   }
 
   build_sliding_tables();
+  for (int sq = 0; sq < 64; sq++) {
+    rook_rays[sq] = rank_attacks[sq][0] | file_attacks[sq][0];
+    bishop_rays[sq] = diag_attacks_45[sq][0] | diag_attacks_135[sq][0];
+  }
   draw_zobrist_keys();
 
   for (int sq = 0; sq < 64; sq++) {

@@ -1,4 +1,11 @@
-// EVAL: the static evaluation of the game position.
-#include "front/handlers.h"
+// EVAL: the static evaluation of the game position, for the side to move.
+#include <cstdio>
 
-bool cmd_eval(const string_vector&) { return true; }
+#include "eval/eval.h"
+#include "front/handlers.h"
+#include "front/session.h"
+
+bool cmd_eval(const string_vector&) {
+  std::fprintf(Session::out, "%i\n", int(Eval(Session::board).evaluate()));
+  return true;
+}

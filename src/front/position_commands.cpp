@@ -1,8 +1,41 @@
 // Commands on the game position: SETBOARD, FEN, DISP, MOVES, APPLY.
-#include "front/handlers.h"
+#include <cstdio>
+#include <iostream>
 
-bool cmd_setboard(const string_vector&) { return true; }
-bool cmd_fen(const string_vector&) { return true; }
-bool cmd_disp(const string_vector&) { return true; }
-bool cmd_moves(const string_vector&) { return true; }
-bool cmd_apply(const string_vector&) { return true; }
+#include "front/handlers.h"
+#include "front/session.h"
+
+bool cmd_setboard(const string_vector& words) {
+  // Read into a new board first: a refused FEN leaves the game board as it was.
+  Board position = Board::from_fen(string_vector(words.begin() + 1, words.end()), false);
+  Session::board = position;
+  return true;
+}
+
+bool cmd_fen(const string_vector&) {
+  std::fprintf(Session::out, "%s\n", Session::board.to_fen().c_str());
+  return true;
+}
+
+bool cmd_disp(const string_vector&) {
+  std::fprintf(Session::out, "%s\n", Session::board.to_string().c_str());
+  return true;
+}
+
+bool cmd_moves(const string_vector&) {
+  const Board& board = Session::board;
+  Move_Vector moves(board);
+  for (int i = 0; i < moves.count; i++) std::cout << board.to_san(moves.moves[i]) << "\n";
+  return true;
+}
+
+bool cmd_apply(const string_vector& words) {
+  for (size_t i = 1; i < words.size(); i++) {
+    // from_san returns only legal moves (it reports and throws otherwise), so the result
+    // of apply need not be looked at; the moves before a bad word stay applied.
+    Move m = Session::board.from_san(words[i]);
+    std::cerr << m << "\n";
+    Session::board.apply(m);
+  }
+  return true;
+}

@@ -6,6 +6,7 @@
 
 #include "build_info.h"
 #include "front/platform.h"
+#include "search/search_engine.h"
 
 std::FILE* Session::in = nullptr;
 std::FILE* Session::out = nullptr;
@@ -15,6 +16,8 @@ Protocol Session::protocol = PROTOCOL_CONSOLE;
 bool Session::poll_input = true;
 // Built zeroed at static initialisation (before the tables exist); init() sets the position.
 Board Session::board(Board::ZEROED);
+std::unique_ptr<Search_Engine> Session::engine;
+bool Session::ponder = false;
 char Session::line_buffer[4096];
 
 void Session::init() {
@@ -22,6 +25,8 @@ void Session::init() {
   out = stdout;
   protocol = PROTOCOL_CONSOLE;
   poll_input = true;
+  board = Board();
+  engine = std::make_unique<Search_Engine>();
   if (is_terminal(fileno(in))) {
     quiet = 0;
     prompt = "> ";

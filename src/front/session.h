@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "board/board.h"
 #include "front/commands.h"
 #include "notation/util.h"
+
+class Search_Engine;
 
 enum Protocol : int { PROTOCOL_CONSOLE = 0, PROTOCOL_XBOARD = 1 };
 
@@ -21,6 +24,10 @@ class Session {
   static bool poll_input;
   // The game board.
   static Board board;
+  // The one search engine of the run, built by init.
+  static std::unique_ptr<Search_Engine> engine;
+  // Think on the opponent's time (HARD / EASY).
+  static bool ponder;
 
   static void init();
   static void run();
@@ -33,6 +40,9 @@ class Session {
   static bool execute(char* line);
   // One step of engine work: a move search when the engine is to move, or pondering.
   static void work();
+  // Called by the search every 65,536 nodes: stops it (throws the integer 1) when its
+  // deadline has passed or, while poll_input is on, when a command is waiting.
+  static void poll();
 
  private:
   static bool dispatch(Command code, const string_vector& words);

@@ -1,9 +1,55 @@
 // The test-tool commands: PERFT, DIV, EPD, HASH, TESTHASHING, ATTACKS.
-#include "front/handlers.h"
+#include <cstdio>
+#include <iostream>
 
-bool cmd_perft(const string_vector&) { return true; }
-bool cmd_div(const string_vector&) { return true; }
-bool cmd_epd(const string_vector&) { return true; }
-bool cmd_hash(const string_vector&) { return true; }
-bool cmd_testhashing(const string_vector&) { return true; }
-bool cmd_attacks(const string_vector&) { return true; }
+#include "front/handlers.h"
+#include "front/platform.h"
+#include "front/session.h"
+#include "tools/diagnostics.h"
+#include "tools/perft.h"
+
+namespace {
+
+// The first argument as a number; a missing argument counts as 0 like a word without digits.
+int32 first_number(const string_vector& words) {
+  return words.size() > 1 ? to_int32(words[1]) : 0;
+}
+
+}  // namespace
+
+bool cmd_perft(const string_vector& words) {
+  int32 depth = first_number(words);
+  for (int32 i = 1; i <= depth; i++) {
+    std::int64_t t0 = cpu_time_ms();
+    std::uint64_t n = perft(Session::board, i);
+    std::int64_t t1 = cpu_time_ms();
+    std::fprintf(Session::out, "perft (%i) = %9llu, ", i, (unsigned long long)n);
+    std::fprintf(Session::out, "%5.2f seconds\n", double(t1 - t0) * 0.001);
+  }
+  return true;
+}
+
+bool cmd_div(const string_vector& words) {
+  divide(Session::board, first_number(words));
+  return true;
+}
+
+bool cmd_epd(const string_vector& words) {
+  return run_epd(string_vector(words.begin() + 1, words.end()));
+}
+
+bool cmd_hash(const string_vector&) {
+  std::cout << Session::board.hash << "\n";
+  return true;
+}
+
+bool cmd_testhashing(const string_vector&) {
+  std::uint64_t count = test_hashing(Session::board, 5);
+  std::cout << count << "\n";
+  return true;
+}
+
+bool cmd_attacks(const string_vector&) {
+  print_attack_map(Session::board);
+  return true;
+}

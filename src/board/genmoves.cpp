@@ -1,0 +1,230 @@
+// Pseudo-legal move generation in its fixed order (pawns, rooks, knights, bishops, queens,
+// king, castling; squares ascending), the cheapest-capture query, attack sets, legal-move
+// counting and the bitboard grid.
+#include "board/genmoves.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+constexpr bitboard RANK_3 = 0x0000000000FF0000ULL;
+constexpr bitboard RANK_6 = 0x0000FF0000000000ULL;
+constexpr Coord E1 = 4, F1 = 5, G1 = 6, C1 = 2, D1 = 3, B1 = 1, A1 = 0, H1 = 7;
+constexpr Coord E8 = 60, F8 = 61, G8 = 62, C8 = 58, D8 = 59, B8 = 57, A8 = 56, H8 = 63;
+
+inline Coord pop_lowest(bitboard& set) {
+  const Coord sq = Coord(std::countr_zero(set));
+  set &= set - 1;
+  return sq;
+}
+
+constexpr bitboard bit_of(int sq) { return bitboard(1) << sq; }
+
+// Moves are built as their packed word (layout in board/move.h) in one step: the generators
+// make millions of them.
+constexpr std::uint32_t NO_KIND = 0xF;  // NULL_KIND in a 4-bit field
+constexpr std::uint32_t move_base(Coord from, Color c, Kind k, std::uint32_t promote = NO_KIND) {
+  return std::uint32_t(from) | std::uint32_t(c & 3) << 12 | std::uint32_t(k) << 14 | promote << 22;
+}
+// Appends to a list through a local pointer, written back once at the end. A list never takes
+// more than 255 moves (its count has 8 bits): beyond that the last slot is overwritten, so a
+// position text with absurd material cannot write past the list.
+struct Move_Writer {
+  Move_Vector& list;
+  Move* next;
+  Move* const last;
+  explicit Move_Writer(Move_Vector& l) : list(l), next(l.moves + l.count), last(l.moves + 254) {}
+  ~Move_Writer() { list.count = uint8(next - list.moves); }
+  void push(std::uint32_t base, Coord to, std::uint32_t captured) {
+    *next = std::bit_cast<Move>(base | std::uint32_t(to) << 6 | captured << 18);
+    next += next <= last;
+  }
+};
+
+// The 4-bit kind field of the piece on a square: NO_KIND when empty. No branches.
+inline std::uint32_t kind_field(const Board& b, Coord sq) {
+  const std::uint32_t k = std::uint32_t((b.rooks >> sq) & 1) + std::uint32_t((b.knights >> sq) & 1) * 2 +
+                          std::uint32_t((b.bishops >> sq) & 1) * 3 + std::uint32_t((b.queens >> sq) & 1) * 4 +
+                          std::uint32_t((b.kings >> sq) & 1) * 5;
+  return k | std::uint32_t((~b.occupied >> sq) & 1) * NO_KIND;
+}
+
+// Squares a pawn of colour C on the squares of p attacks.
+template <Color C>
+inline bitboard pawn_captures(bitboard p) {
+  if constexpr (C == WHITE) return ((p & NOT_FILE_A) << 7) | ((p & NOT_FILE_H) << 9);
+  else return ((p & NOT_FILE_A) >> 9) | ((p & NOT_FILE_H) >> 7);
+}
+
+// One pawn's moves: targets in ascending order, four promotions on the last rank.
+template <Color C, bool CAPTURES_ONLY>
+inline void gen_pawn(const Board& b, Coord from, bitboard enemy, Move_Writer& out) {
+  const bitboard bit = bit_of(from);
+  const bitboard empty = ~b.occupied;
+  const bitboard diagonals = pawn_captures<C>(bit);
+  bitboard targets = diagonals & enemy;
+  if constexpr (!CAPTURES_ONLY) {
+    const bitboard push = (C == WHITE ? bit << 8 : bit >> 8) & empty;
+    const bitboard second = C == WHITE ? (push & RANK_3) << 8 : (push & RANK_6) >> 8;
+    targets |= push | (second & empty);
+  }
+  constexpr int FIFTH_RANK = C == WHITE ? 4 : 3;
+  if (b.en_passant_square != 0 && rank_of(from) == FIFTH_RANK) {
+    // Only onto an empty square with the enemy pawn behind it: a position text can name an
+    // en-passant square that does not fit its pieces.
+    const bitboard target = bit_of(b.en_passant_square);
+    const bitboard behind = C == WHITE ? target >> 8 : target << 8;
+    if (behind & b.pawns & enemy) targets |= diagonals & target & empty;
+  }
+
+  constexpr int LAST_RANK = C == WHITE ? 7 : 0;
+  const std::uint32_t base = move_base(from, C, PAWN);
+  while (targets) {
+    const Coord to = pop_lowest(targets);
+    const std::uint32_t captured = kind_field(b, to);
+    if (rank_of(to) == LAST_RANK) [[unlikely]] {
+      for (Kind promote : {ROOK, KNIGHT, BISHOP, QUEEN})
+        out.push(move_base(from, C, PAWN, std::uint32_t(promote)), to, captured);
+    } else if (captured == NO_KIND && file_of(to) != file_of(from)) [[unlikely]] {
+      out.push(base | 1u << 26, to, PAWN);
+    } else {
+      out.push(base, to, captured);
+    }
+  }
+}
+
+template <Color C, bool CAPTURES_ONLY>
+void generate(const Board& b, Move_Vector& list) {
+  Move_Writer out(list);
+  const bitboard own = C == WHITE ? b.white_pieces : b.black_pieces;
+  const bitboard enemy = C == WHITE ? b.black_pieces : b.white_pieces;
+  const bitboard allowed = CAPTURES_ONLY ? enemy : ~own;
+
+  for (bitboard p = b.pawns & own; p;) gen_pawn<C, CAPTURES_ONLY>(b, pop_lowest(p), enemy, out);
+
+  const auto targets_of = [&](Kind k, Coord from) -> bitboard {
+    switch (k) {
+      case ROOK: return b.rook_attacks(from);
+      case KNIGHT: return knight_attacks[from];
+      case BISHOP: return b.bishop_attacks(from);
+      default: return b.queen_attacks(from);
+    }
+  };
+  for (Kind k : {ROOK, KNIGHT, BISHOP, QUEEN}) {
+    for (bitboard p = b.kind_to_board(k) & own; p;) {
+      const Coord from = pop_lowest(p);
+      const std::uint32_t base = move_base(from, C, k);
+      for (bitboard t = targets_of(k, from) & allowed; t;) {
+        const Coord to = pop_lowest(t);
+        out.push(base, to, (b.occupied >> to) & 1 ? kind_field(b, to) : NO_KIND);
+      }
+    }
+  }
+
+  if (const bitboard king = b.kings & own) {
+    const Coord from = Coord(std::countr_zero(king));
+    const std::uint32_t base = move_base(from, C, KING);
+    for (bitboard t = king_attacks[from] & allowed; t;) {
+      const Coord to = pop_lowest(t);
+      out.push(base, to, (b.occupied >> to) & 1 ? kind_field(b, to) : NO_KIND);
+    }
+  }
+
+  if constexpr (!CAPTURES_ONLY) {
+    // Attacked squares are tested when the move is applied. The king and the rook must stand
+    // on their squares: a right without them would make pieces appear or vanish.
+    constexpr Coord KING_FROM = C == WHITE ? E1 : E8;
+    const bitboard own_rooks = b.rooks & own;
+    if (!(b.kings & own & bit_of(KING_FROM))) return;
+    const bool king_side = C == WHITE ? b.white_can_castle_king_side : b.black_can_castle_king_side;
+    const bool queen_side = C == WHITE ? b.white_can_castle_queen_side : b.black_can_castle_queen_side;
+    constexpr bitboard KING_SIDE_EMPTY = C == WHITE ? bit_of(F1) | bit_of(G1) : bit_of(F8) | bit_of(G8);
+    constexpr bitboard QUEEN_SIDE_EMPTY =
+        C == WHITE ? bit_of(B1) | bit_of(C1) | bit_of(D1) : bit_of(B8) | bit_of(C8) | bit_of(D8);
+    if (king_side && !(b.occupied & KING_SIDE_EMPTY) && (own_rooks & bit_of(C == WHITE ? H1 : H8)))
+      out.push(move_base(KING_FROM, C, KING), C == WHITE ? G1 : G8, NO_KIND);
+    if (queen_side && !(b.occupied & QUEEN_SIDE_EMPTY) && (own_rooks & bit_of(C == WHITE ? A1 : A8)))
+      out.push(move_base(KING_FROM, C, KING), C == WHITE ? C1 : C8, NO_KIND);
+  }
+}
+
+}  // namespace
+
+void Board::gen_moves(Move_Vector& list) const {
+  if (to_move == WHITE) generate<WHITE, false>(*this, list);
+  else generate<BLACK, false>(*this, list);
+}
+
+void Board::gen_captures(Move_Vector& list) const {
+  if (to_move == WHITE) generate<WHITE, true>(*this, list);
+  else generate<BLACK, true>(*this, list);
+}
+
+void Board::gen_promotions(Move_Vector& list) const {
+  const Color c = to_move;
+  const bitboard rank_7 = c == WHITE ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
+  for (bitboard p = pawns & color_to_board(c) & rank_7; p;) {
+    const Coord from = pop_lowest(p);
+    const Coord to = Coord(c == WHITE ? from + 8 : from - 8);
+    if (!(occupied & bit_of(to))) list.push(Move(from, to, c, PAWN, NULL_KIND, QUEEN));
+  }
+}
+
+Move Board::least_valuable_capture(Coord to) const {
+  const Color c = to_move;
+  const bitboard own = color_to_board(c);
+  const auto capture_from = [&](Coord from, Kind k) { return Move(from, to, c, k, get_kind(to)); };
+
+  const int file = file_of(to);
+  const bitboard own_pawns = pawns & own;
+  if (c == WHITE) {
+    if (file != 7 && to >= 7 && (own_pawns & bit_of(to - 7))) return capture_from(Coord(to - 7), PAWN);
+    if (file != 0 && to >= 9 && (own_pawns & bit_of(to - 9))) return capture_from(Coord(to - 9), PAWN);
+  } else {
+    if (file != 0 && to + 7 < 64 && (own_pawns & bit_of(to + 7))) return capture_from(Coord(to + 7), PAWN);
+    if (file != 7 && to + 9 < 64 && (own_pawns & bit_of(to + 9))) return capture_from(Coord(to + 9), PAWN);
+  }
+  if (const bitboard a = knight_attacks[to] & knights & own)
+    return capture_from(Coord(std::countr_zero(a)), KNIGHT);
+  const bitboard diagonal = bishop_attacks(to);
+  if (const bitboard a = diagonal & bishops & own) return capture_from(Coord(std::countr_zero(a)), BISHOP);
+  const bitboard straight = rook_attacks(to);
+  if (const bitboard a = straight & rooks & own) return capture_from(Coord(std::countr_zero(a)), ROOK);
+  if (const bitboard a = (diagonal | straight) & queens & own)
+    return capture_from(Coord(std::countr_zero(a)), QUEEN);
+  if (const bitboard a = king_attacks[to] & kings & own) return capture_from(Coord(std::countr_zero(a)), KING);
+  return NULL_MOVE;
+}
+
+bitboard Board::attack_set(Color c) const {
+  const bitboard own = color_to_board(c);
+  bitboard set = get_pawn_attacks(c);
+  for (bitboard p = rooks & own; p;) set |= rook_attacks(pop_lowest(p));
+  for (bitboard p = knights & own; p;) set |= knight_attacks[pop_lowest(p)];
+  for (bitboard p = bishops & own; p;) set |= bishop_attacks(pop_lowest(p));
+  for (bitboard p = queens & own; p;) set |= queen_attacks(pop_lowest(p));
+  for (bitboard p = kings & own; p;) set |= king_attacks[pop_lowest(p)];
+  return set & ~own;
+}
+
+Move_Vector::Move_Vector(const Board& b) : count(0) { b.gen_moves(*this); }
+
+int count_legal_moves(const Board& b) {
+  const Move_Vector moves(b);
+  int legal = 0;
+  for (int i = 0; i < moves.count; i++) {
+    Board copy = b;
+    if (copy.apply(moves.moves[i])) legal++;
+  }
+  return legal;
+}
+
+void print_bitboard(bitboard x) {
+  for (int rank = 7; rank >= 0; rank--) {
+    for (int file = 0; file < 8; file++) std::fputs(x & bit_of(rank * 8 + file) ? "X " : ". ", stderr);
+    std::fputc('\n', stderr);
+  }
+  std::fputc('\n', stderr);
+}

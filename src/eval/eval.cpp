@@ -1,0 +1,129 @@
+// The static evaluation: material, the phase blend of the piece-square sums the board keeps,
+// the cannot-mate rule, mobility, king shelter, knight outposts, and the pawn structure
+// (eval/pawns.cpp). Everything the board keeps incrementally is read, never recounted.
+#include "eval/eval.h"
+
+#include <bit>
+
+#include "board/board.h"
+
+const int outpost_table[64] = {
+    0, 0, 0, 0, 0, 0, 0, 0,  //
+    0, 0, 0, 0, 0, 0, 0, 0,  //
+    0, 1, 4, 4, 4, 4, 1, 0,  //
+    0, 2, 6, 8, 8, 6, 2, 0,  //
+    0, 1, 4, 4, 4, 4, 1, 0,  //
+    0, 0, 0, 0, 0, 0, 0, 0,  //
+    0, 0, 0, 0, 0, 0, 0, 0,  //
+    0, 0, 0, 0, 0, 0, 0, 0,  //
+};
+
+namespace {
+
+constexpr uint8 WHITE_CASTLED_BITS = 0x03;  // castled king-side or queen-side
+constexpr uint8 BLACK_CASTLED_BITS = 0x30;
+
+inline int entry_of(Color c, int square) { return c == WHITE ? square ^ 56 : square; }
+
+}  // namespace
+
+Eval::Eval(const Board& b) : board(b) {
+  for (int c = WHITE; c <= BLACK; c++) {
+    const uint8* n = b.piece_counts[c];
+    pawn_counts[c] = n[PAWN];
+    major_counts[c] = n[ROOK] + n[QUEEN];
+    minor_counts[c] = n[KNIGHT] + n[BISHOP];
+  }
+}
+
+Eval::Eval(const Board& b, Score, Score) : Eval(b) {}
+
+bool Eval::cannot_mate(Color c) const {
+  if (pawn_counts[c] != 0 || major_counts[c] != 0) return false;
+  const int knights = board.piece_counts[c][KNIGHT];
+  if (knights == 1) return true;
+  if (knights > 1) return false;
+  const bitboard bishops = board.bishops & board.color_to_board(c);
+  return (bishops & LIGHT_SQUARES) == 0 || (bishops & DARK_SQUARES) == 0;
+}
+
+int Eval::mobility(Color c) const {
+  const bitboard own = board.color_to_board(c);
+  const bitboard not_own = ~own;
+  int total = 0;
+  for (bitboard set = board.rooks & own; set; set &= set - 1) {
+    const Coord s = Coord(std::countr_zero(set));
+    total += ROOK_MOBILITY * std::popcount(board.rook_attacks(s) & not_own);
+  }
+  for (bitboard set = board.knights & own; set; set &= set - 1) {
+    const Coord s = Coord(std::countr_zero(set));
+    total += KNIGHT_MOBILITY * std::popcount(knight_attacks[s] & not_own);
+  }
+  for (bitboard set = board.bishops & own; set; set &= set - 1) {
+    const Coord s = Coord(std::countr_zero(set));
+    total += BISHOP_MOBILITY * std::popcount(board.bishop_attacks(s) & not_own);
+  }
+  for (bitboard set = board.queens & own; set; set &= set - 1) {
+    const Coord s = Coord(std::countr_zero(set));
+    total += QUEEN_MOBILITY * std::popcount(board.queen_attacks(s) & not_own);
+  }
+  return total;
+}
+
+int Eval::king_shelter(Color c) const {
+  const bool castled = board.castling_flags & (c == WHITE ? WHITE_CASTLED_BITS : BLACK_CASTLED_BITS);
+  const int bonus = castled ? CASTLED_BONUS : 0;
+  const bitboard king = board.kings & board.color_to_board(c);
+  if (!king) return bonus;  // no king: nothing to shelter
+  const int square = std::countr_zero(king);
+  const int home_rank = c == WHITE ? 0 : 7;
+  const int file = file_of(Coord(square));
+  if (rank_of(Coord(square)) != home_rank || file == 3 || file == 4) return bonus;
+
+  const bitboard own_pawns = board.pawns & board.color_to_board(c);
+  const int second_rank = c == WHITE ? 1 : 6;
+  const int third_rank = c == WHITE ? 2 : 5;
+  const int first_file = file >= 5 ? 5 : 0;
+  int shelter = 0;
+  for (int f = first_file; f < first_file + 3; f++) {
+    if (own_pawns & (bitboard(1) << make_coord(second_rank, f)))
+      shelter += SHELTER_SECOND_RANK;
+    else if (own_pawns & (bitboard(1) << make_coord(third_rank, f)))
+      shelter += SHELTER_THIRD_RANK;
+  }
+  return shelter + bonus;
+}
+
+int Eval::outposts(Color c) const {
+  const bitboard outpost_squares = board.get_pawn_attacks(c) & ~board.get_pawn_attacks(invert(c));
+  int total = 0;
+  for (bitboard set = board.knights & board.color_to_board(c) & outpost_squares; set; set &= set - 1)
+    total += outpost_table[entry_of(c, std::countr_zero(set))];
+  return total;
+}
+
+Score Eval::evaluate() {
+  const bool white_cannot_mate = cannot_mate(WHITE);
+  const bool black_cannot_mate = cannot_mate(BLACK);
+  if (white_cannot_mate && black_cannot_mate) return 0;
+  const int adjustment =
+      white_cannot_mate ? -CANNOT_MATE_PENALTY : black_cannot_mate ? CANNOT_MATE_PENALTY : 0;
+
+  // Phase blend: the opening sums weigh by the material on the board, the endgame sums by
+  // what is missing from the initial material. Promotions can push the material past the
+  // initial total and make the endgame weight negative; that is left as it is.
+  const int32 total = int32(board.material[WHITE]) + board.material[BLACK];
+  const Score opening = Score(board.psq_sums[WHITE][0] - board.psq_sums[BLACK][0]);
+  const Score endgame = Score(board.psq_sums[WHITE][1] - board.psq_sums[BLACK][1]);
+  const int32 blended =
+      (int32(opening) * total + int32(endgame) * (TOTAL_MATERIAL - total)) / TOTAL_MATERIAL;
+
+  Score sum = Score(board.material[WHITE] - board.material[BLACK]);
+  sum = Score(sum + blended);
+  sum = Score(sum + adjustment);
+  sum = Score(sum + mobility(WHITE) - mobility(BLACK));
+  sum = Score(sum + king_shelter(WHITE) - king_shelter(BLACK));
+  sum = Score(sum + OUTPOST_WEIGHT * (outposts(WHITE) - outposts(BLACK)));
+  sum = Score(sum + pawn_score());
+  return board.to_move == BLACK ? Score(-sum) : sum;
+}

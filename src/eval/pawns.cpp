@@ -1,0 +1,94 @@
+// The pawn-structure term and its hash table. Each pawn is valued by whether it is passed
+// and connected and by its relative rank, less one weakness penalty if it is backward,
+// isolated or doubled. Only bitboard operations on the board and the precomputed masks.
+#include "eval/pawns.h"
+
+#include <bit>
+
+#include "board/board.h"
+
+// Static storage: zero-filled before main runs, allocated once, never freed.
+Pawn_Entry pawn_table[PAWN_TABLE_SIZE];
+
+std::uint64_t ph_hits = 0;
+std::uint64_t ph_misses = 0;
+std::uint64_t ph_writes = 0;
+std::uint64_t ph_collisions = 0;
+
+const int passed_connected_bonus[8] = {0, 10, 30, 60, 100, 150, 250, 0};
+const int passed_bonus[8] = {0, 10, 20, 50, 75, 125, 150, 0};
+const int connected_bonus[8] = {0, 0, 10, 20, 35, 50, 100, 0};
+
+namespace {
+
+constexpr bitboard FILE_A = 0x0101010101010101ULL;
+
+// One rank toward the enemy (forward) or toward the own side (backward); squares that
+// would leave the board vanish.
+inline bitboard forward(bitboard b, Color c) { return c == WHITE ? b << 8 : b >> 8; }
+inline bitboard backward(bitboard b, Color c) { return c == WHITE ? b >> 8 : b << 8; }
+// The squares beside b on the same rank.
+inline bitboard beside(bitboard b) { return ((b << 1) & NOT_FILE_A) | ((b >> 1) & NOT_FILE_H); }
+
+}  // namespace
+
+Score Eval::pawn_structure(Color c) const {
+  const bitboard own_pawns = board.pawns & board.color_to_board(c);
+  const bitboard enemy_pawns = board.pawns & board.color_to_board(invert(c));
+  const bitboard enemy_attacks = board.get_pawn_attacks(invert(c));
+  Score total = 0;
+  for (bitboard set = own_pawns; set; set &= set - 1) {
+    const int s = std::countr_zero(set);
+    const int file = file_of(Coord(s));
+    const int relative_rank = c == WHITE ? rank_of(Coord(s)) : 7 - rank_of(Coord(s));
+    const bitboard bit = bitboard(1) << s;
+    const bitboard stop = forward(bit, c);
+    const bitboard sides = beside(bit);
+
+    const bool passed =
+        (squares_ahead[c][s] & ((FILE_A << file) | adjacent_files[s]) & enemy_pawns) == 0;
+    const bool blocked = (stop & board.occupied) != 0;
+    const bool phalanx = (sides & own_pawns) != 0;
+    const bool defended = (backward(sides, c) & own_pawns) != 0;
+    const bool ahead = (forward(sides, c) & own_pawns) != 0;
+    const bool stop_attacked = (stop & enemy_attacks) != 0;
+    const bool isolated = (adjacent_files[s] & own_pawns) == 0;
+    const bool doubled = board.pawn_file_counts[c][file] >= 2;
+
+    bool connected;
+    bool backward_pawn = false;
+    if (phalanx)
+      connected = true;
+    else if (blocked)
+      connected = defended;
+    else if (ahead && stop_attacked) {
+      connected = false;
+      backward_pawn = true;
+    } else if (ahead)
+      connected = true;
+    else
+      connected = defended;
+
+    int v = passed ? (connected ? passed_connected_bonus[relative_rank] : passed_bonus[relative_rank])
+                   : (connected ? connected_bonus[relative_rank] : 0);
+    if (backward_pawn || isolated || doubled) v -= PAWN_WEAKNESS_PENALTY;
+    total = Score(total + v);
+  }
+  return total;
+}
+
+Score Eval::pawn_score() const {
+  const hash_t key = board.pawn_hash;
+  Pawn_Entry& entry = pawn_table[pawn_slot(key)];
+  if (entry.key == key) {
+    ph_hits++;
+    return entry.score;
+  }
+  ph_misses++;
+  const Score score = Score(pawn_structure(WHITE) - pawn_structure(BLACK));
+  ph_writes++;
+  if (entry.key != 0) ph_collisions++;  // differs from key, or it would have been a hit
+  entry.key = key;
+  entry.score = score;
+  return score;
+}

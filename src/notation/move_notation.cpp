@@ -1,0 +1,192 @@
+// Move notation: coordinate text (e2e4, e7e8q) and Standard Algebraic Notation, both read
+// and written against a position.
+#include <cctype>
+#include <iostream>
+#include <string>
+
+#include "board/board.h"
+#include "board/genmoves.h"
+#include "notation/notation.h"
+
+namespace {
+
+struct Castling_Row {
+  Color color;
+  Coord from, to;
+  const char* san;
+};
+
+constexpr Castling_Row CASTLING_ROWS[4] = {
+    {WHITE, 4, 6, "O-O"},
+    {WHITE, 4, 2, "O-O-O"},
+    {BLACK, 60, 62, "O-O"},
+    {BLACK, 60, 58, "O-O-O"},
+};
+
+const Castling_Row* castling_row(const Move& m) {
+  if (m.kind != KING) return nullptr;
+  for (const Castling_Row& row : CASTLING_ROWS)
+    if (row.color == m.color && row.from == m.from && row.to == m.to) return &row;
+  return nullptr;
+}
+
+bool is_file_letter(char c) { return c >= 'a' && c <= 'h'; }
+bool is_rank_digit(char c) { return c >= '1' && c <= '8'; }
+
+// Writes the reader's report and throws its error text.
+[[noreturn]] void san_failure(const Board& board, const std::string& text) {
+  std::cerr << "Error parsing a SAN string: " << text << "\n" << board.to_string() << std::endl;
+  throw std::string("from_san: failed parsing ") + text;
+}
+
+}  // namespace
+
+std::string Board::to_calg(const Move& m) const {
+  std::string text = square_name(m.from) + square_name(m.to);
+  if (m.promote != NULL_KIND) text += char(std::tolower(to_char(m.promote)));
+  return text;
+}
+
+Move Board::from_calg(const std::string& s) const {
+  // Refused here, before any character is read: a short text or a square outside the board
+  // would otherwise give a move from or to a square the text never named.
+  if (s.length() < 4) throw std::string("from_calg: move text too short: ") + s;
+  if (!is_file_letter(s[0]) || !is_rank_digit(s[1]) || !is_file_letter(s[2]) ||
+      !is_rank_digit(s[3]))
+    throw std::string("from_calg: not a pair of squares: ") + s;
+  Coord from = Coord(((s[0] - 'a') + 8 * (s[1] - '1')) & 63);
+  Coord to = Coord(((s[2] - 'a') + 8 * (s[3] - '1')) & 63);
+  Kind kind = get_kind(from);
+  Kind capture = get_kind(to);
+  Kind promote = NULL_KIND;
+  bool en_passant = false;
+  if (kind == PAWN) {
+    if (s.length() > 4) promote = to_kind(s[4]);
+    en_passant = file_of(from) != file_of(to) && capture == NULL_KIND;
+  }
+  return Move(from, to, to_move, kind, capture, promote, en_passant);
+}
+
+std::string Board::to_san(const Move& m) const {
+  if (m == NULL_MOVE) return "<null>";
+  if (m.kind == NULL_KIND) return "<san?>";
+  if (const Castling_Row* row = castling_row(m)) return row->san;
+
+  std::string san;
+  if (m.kind != PAWN) san += to_char(m.kind);
+
+  bool file_needed = false, rank_needed = false;
+  Move_Vector moves(*this);
+  for (int i = 0; i < moves.count; i++) {
+    const Move& other = moves.moves[i];
+    if (other.kind != m.kind || other.to != m.to || other.from == m.from) continue;
+    if (rank_of(other.from) == rank_of(m.from)) file_needed = true;
+    if (file_of(other.from) == file_of(m.from)) rank_needed = true;
+    if (!file_needed && !rank_needed) file_needed = true;
+  }
+  if (file_needed || (m.kind == PAWN && m.capture != NULL_KIND))
+    san += char('a' + file_of(m.from));
+  if (rank_needed) san += char('1' + rank_of(m.from));
+  if (m.capture != NULL_KIND) san += 'x';
+  san += square_name(m.to);
+  if (m.promote != NULL_KIND) {
+    san += '=';
+    san += to_char(m.promote);
+  }
+
+  Board after = *this;
+  if (!after.apply(m)) return san + " <illegal>";
+  if (after.in_check(after.to_move)) san += count_legal_moves(after) > 0 ? "+" : "#";
+  return san;
+}
+
+Move Board::from_san(const std::string& text) const {
+  if (text.compare(0, 5, "O-O-O") == 0 || text.compare(0, 3, "O-O") == 0) {
+    bool queen_side = text.compare(0, 5, "O-O-O") == 0;
+    const Castling_Row& row = CASTLING_ROWS[(to_move == BLACK ? 2 : 0) + (queen_side ? 1 : 0)];
+    Move castle(row.from, row.to, to_move, KING);
+    // The castling is taken only when it is a legal move here: a king move of two files
+    // without the rights, the king and rook in place or a safe path would otherwise reach
+    // the move maker, which trusts the move it is given.
+    Coord corner = queen_side ? Coord(row.from - 4) : Coord(row.from + 3);
+    if (get_kind(row.from) != KING || get_color(row.from) != to_move ||
+        get_kind(corner) != ROOK || get_color(corner) != to_move)
+      san_failure(*this, text);
+    Move_Vector moves(*this);
+    for (int i = 0; i < moves.count; i++) {
+      const Move& m = moves.moves[i];
+      if (m == castle && m.kind == KING) {
+        Board after = *this;
+        if (after.apply(m)) return castle;
+      }
+    }
+    san_failure(*this, text);
+  }
+
+  size_t i = 0, n = text.size();
+  if (n == 0) san_failure(*this, text);
+
+  Kind piece = PAWN;
+  if (std::isupper(static_cast<unsigned char>(text[0]))) {
+    piece = to_kind(text[0]);
+    i++;
+  }
+  if (i == n) san_failure(*this, text);
+
+  bool capture = false;
+  if (text[i] == 'x') {
+    capture = true;
+    i++;
+  }
+
+  int first_file = -1, first_rank = -1;
+  if (i < n && is_file_letter(text[i])) first_file = text[i++] - 'a';
+  if (i < n && text[i] > '0' && text[i] <= '8') first_rank = text[i++] - '1';
+  if (i < n && text[i] == 'x') {
+    capture = true;
+    i++;
+  }
+
+  int from_file = -1, from_rank = -1, to_file, to_rank;
+  if (i < n && is_file_letter(text[i])) {
+    from_file = first_file;
+    from_rank = first_rank;
+    to_file = text[i++] - 'a';
+    if (i < n && is_rank_digit(text[i]))
+      to_rank = text[i++] - '1';
+    else
+      to_rank = first_rank;
+  } else {
+    to_file = first_file;
+    to_rank = first_rank;
+  }
+
+  Kind promote = NULL_KIND;
+  if (i < n && text[i] == '=') {
+    i++;
+    if (i == n) san_failure(*this, text);
+    promote = to_kind(text[i]);
+  }
+
+  if (to_file < 0 || to_rank < 0) san_failure(*this, text);
+  Coord to = make_coord(to_rank, to_file);
+
+  Move_Vector moves(*this);
+  for (int k = 0; k < moves.count; k++) {
+    Move m = moves.moves[k];
+    if (m.kind != piece || m.to != to) continue;
+    if (from_file >= 0 && file_of(m.from) != from_file) continue;
+    if (from_rank >= 0 && rank_of(m.from) != from_rank) continue;
+    Board after = *this;
+    if (!after.apply(m)) continue;
+    if (capture && m.capture == NULL_KIND) san_failure(*this, text);
+    // A promotion needs its piece, and only a promotion takes one; a pawn may become
+    // neither a pawn nor a king.
+    bool promotes = m.promote != NULL_KIND;
+    if (promotes != (promote != NULL_KIND)) san_failure(*this, text);
+    if (promote == PAWN || promote == KING) san_failure(*this, text);
+    m.promote = promote;
+    return m;
+  }
+  san_failure(*this, text);
+}

@@ -1,0 +1,189 @@
+// Positions as text: the FEN/EPD reader with its refusal of malformed positions, the FEN
+// writer, the diagram text, EPD field splitting and square names.
+#include "notation/notation.h"
+
+#include <cctype>
+#include <cstdint>
+
+namespace {
+
+bool is_separator(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ';';
+}
+
+// A field of decimal digits only, as its value modulo 2^16; false if any other character.
+bool read_counter(const std::string& field, std::uint16_t& value) {
+  std::uint32_t v = 0;
+  for (char ch : field) {
+    if (!std::isdigit(static_cast<unsigned char>(ch))) return false;
+    v = (v * 10 + std::uint32_t(atoi(ch))) & 0xffff;
+  }
+  value = std::uint16_t(v);
+  return true;
+}
+
+struct Placed_Piece {
+  Kind kind = NULL_KIND;
+  Color color = NULL_COLOR;
+};
+
+// Reads the placement field into a grid and refuses what no board can hold: a rank running
+// past the h-file, more than eight ranks, anything but one king per side, pawns on the first
+// or last rank. Squares only ever move forward while reading, so none is filled twice.
+void read_placement(const std::string& field, Placed_Piece (&grid)[64]) {
+  int rank = 7, file = 0;
+  for (char ch : field) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if (std::isalpha(u)) {
+      const Kind k = to_kind(ch);
+      if (file > 7) throw std::string("Bad FEN: a rank holds more than eight squares");
+      grid[make_coord(rank, file)] = {k, std::isupper(u) ? WHITE : BLACK};
+      file++;
+    } else if (std::isdigit(u)) {
+      file += atoi(ch);
+      if (file > 8) throw std::string("Bad FEN: a rank holds more than eight squares");
+    } else if (ch == '/') {
+      if (--rank < 0) throw std::string("Bad FEN: more than eight ranks");
+      file = 0;
+    }
+  }
+  int kings[2] = {0, 0};
+  for (int sq = 0; sq < 64; sq++) {
+    const Placed_Piece& p = grid[sq];
+    if (p.kind == KING) kings[p.color]++;
+    if (p.kind == PAWN && (rank_of(Coord(sq)) == 0 || rank_of(Coord(sq)) == 7))
+      throw std::string("Bad FEN: a pawn on the first or last rank");
+  }
+  if (kings[WHITE] != 1 || kings[BLACK] != 1)
+    throw std::string("Bad FEN: each side needs exactly one king");
+}
+
+// The en-passant field: "-" (or anything starting with it) for none, else a square name.
+Coord read_en_passant(const std::string& field) {
+  if (field[0] == '-') return 0;
+  if (field.size() != 2 || field[0] < 'a' || field[0] > 'h' || field[1] < '1' || field[1] > '8')
+    throw std::string("Bad FEN: the en-passant field is neither - nor a square");
+  return Coord((field[0] - 'a') + 8 * (field[1] - '1'));
+}
+
+void write_castling(std::string& text, const Board& b) {
+  const std::size_t before = text.size();
+  if (b.white_can_castle_king_side) text += 'K';
+  if (b.white_can_castle_queen_side) text += 'Q';
+  if (b.black_can_castle_king_side) text += 'k';
+  if (b.black_can_castle_queen_side) text += 'q';
+  if (text.size() == before) text += '-';
+}
+
+void write_state(std::string& text, const Board& b) {
+  text += b.to_move == WHITE ? "w " : "b ";
+  write_castling(text, b);
+  text += ' ';
+  text += b.en_passant_square ? square_name(b.en_passant_square) : std::string("-");
+  text += ' ';
+  text += std::to_string(b.half_move_clock);
+  text += ' ';
+  text += std::to_string(b.full_move_number);
+}
+
+char piece_letter(const Board& b, Coord sq) {
+  const char letter = to_char(b.get_kind(sq));
+  return b.get_color(sq) == WHITE ? letter : char(std::tolower(static_cast<unsigned char>(letter)));
+}
+
+}  // namespace
+
+string_vector split_epd(const std::string& text) {
+  string_vector fields;
+  std::string field;
+  bool quoted = false;
+  for (char ch : text) {
+    if (ch == '"') {
+      quoted = !quoted;
+    } else if (!quoted && is_separator(ch)) {
+      if (!field.empty()) fields.push_back(field);
+      field.clear();
+    } else {
+      field += ch;
+    }
+  }
+  if (!field.empty()) fields.push_back(field);
+  return fields;
+}
+
+std::string square_name(Coord sq) {
+  return std::string{char('a' + file_of(sq)), char('1' + rank_of(sq) % 8)};
+}
+
+Board Board::from_fen(const string_vector& fields, bool epd) {
+  if (fields.empty()) throw std::string("Bad FEN: no piece placement");
+  // Everything is read and checked before the first piece is placed.
+  Placed_Piece grid[64];
+  read_placement(fields[0], grid);
+  const Coord en_passant = fields.size() > 3 ? read_en_passant(fields[3]) : 0;
+
+  Board b(ZEROED);
+  b.clear();
+  for (int sq = 0; sq < 64; sq++)
+    if (grid[sq].kind != NULL_KIND) b.set_piece(grid[sq].kind, grid[sq].color, Coord(sq));
+  if (fields.size() == 1) return b;
+
+  b.set_color(std::tolower(static_cast<unsigned char>(fields[1][0])) == 'w' ? WHITE : BLACK);
+  for (int i = 0; i < 4; i++) b.set_castling_right(i, false);
+  if (fields.size() == 2) return b;
+
+  for (char ch : fields[2]) {
+    switch (ch) {
+      case 'Q': b.set_castling_right(WHITE_QUEEN_SIDE, true); break;
+      case 'K': b.set_castling_right(WHITE_KING_SIDE, true); break;
+      case 'q': b.set_castling_right(BLACK_QUEEN_SIDE, true); break;
+      case 'k': b.set_castling_right(BLACK_KING_SIDE, true); break;
+      default: break;
+    }
+  }
+  b.set_en_passant_square(en_passant);
+  if (epd) return b;
+
+  if (fields.size() > 4) read_counter(fields[4], b.half_move_clock);
+  if (fields.size() > 5) read_counter(fields[5], b.full_move_number);
+  return b;
+}
+
+Board Board::from_fen(const std::string& text, bool epd) { return from_fen(split_epd(text), epd); }
+
+std::string Board::to_fen() const {
+  std::string text;
+  for (int rank = 7; rank >= 0; rank--) {
+    int empty = 0;
+    for (int file = 0; file < 8; file++) {
+      const Coord sq = make_coord(rank, file);
+      if (get_kind(sq) == NULL_KIND) {
+        empty++;
+        continue;
+      }
+      if (empty) text += char('0' + empty);
+      empty = 0;
+      text += piece_letter(*this, sq);
+    }
+    if (empty) text += char('0' + empty);
+    if (rank > 0) text += '/';
+  }
+  text += ' ';
+  write_state(text, *this);
+  return text;
+}
+
+std::string Board::to_string() const {
+  std::string text;
+  write_state(text, *this);
+  text += '\n';
+  for (int rank = 7; rank >= 0; rank--) {
+    for (int file = 0; file < 8; file++) {
+      const Coord sq = make_coord(rank, file);
+      if (file) text += ' ';
+      text += get_kind(sq) == NULL_KIND ? '.' : piece_letter(*this, sq);
+    }
+    if (rank > 0) text += '\n';
+  }
+  return text;
+}

@@ -1,0 +1,282 @@
+// The PGN reader: the character scanner (blanks, comments, variations, tags, move numbers,
+// results) and the replay of the main line on the reader's board.
+#include "notation/pgn.h"
+
+#include <bit>
+#include <iostream>
+
+namespace {
+
+bool is_blank(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+// The king's move of a castling text: "O-O-O..." queen-side, any other "O-O..." king-side.
+Move castling_move(Color side, const std::string& text) {
+  const bool queen_side = text.compare(0, 5, "O-O-O") == 0;
+  const Coord from = side == WHITE ? 4 : 60;
+  return Move(from, Coord(queen_side ? from - 2 : from + 2), side, KING);
+}
+
+}  // namespace
+
+std::string trim(const std::string& text) {
+  const char* blanks = " \n\t\r";
+  std::string::size_type first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return std::string();
+  std::string::size_type last = text.find_last_not_of(blanks);
+  return text.substr(first, last - first + 1);
+}
+
+bool is_annotation_glyph(const std::string& token) {
+  static const char* const glyphs[] = {"=", "!", "?", "+=", "=+", "+/-", "-/+", "+-", "-+"};
+  for (const char* g : glyphs)
+    if (token == g) return true;
+  return false;
+}
+
+bool replay_move(Board& board, const Move& m) {
+  Move_Vector list(board);
+  for (int i = 0; i < list.count; ++i) {
+    const Move& g = list.moves[i];
+    if (g == m && g.kind == m.kind && g.capture == m.capture) return board.apply(m);
+  }
+  return false;
+}
+
+void PGN_Reader::open(const std::string& path) {
+  close();
+  file.open(path, std::ios::in);
+  if (file.is_open()) {
+    state = PGN_OK;
+  } else {
+    std::cerr << "Could not open PGN file: " << path << "\n";
+    state = PGN_FAILED;
+  }
+}
+
+void PGN_Reader::close() {
+  if (file.is_open()) file.close();
+  file.clear();
+  pushed = NO_PUSHBACK;
+}
+
+int PGN_Reader::get() {
+  if (pushed != NO_PUSHBACK) {
+    int c = pushed;
+    pushed = NO_PUSHBACK;
+    return c;
+  }
+  std::streambuf::int_type c = file.rdbuf()->sbumpc();
+  return std::streambuf::traits_type::eq_int_type(c, std::streambuf::traits_type::eof())
+             ? END_OF_FILE
+             : static_cast<unsigned char>(std::streambuf::traits_type::to_char_type(c));
+}
+
+void PGN_Reader::unget(int c) {
+  if (c != END_OF_FILE) pushed = c;
+}
+
+bool PGN_Reader::at_end() {
+  int c = get();
+  unget(c);
+  return c == END_OF_FILE;
+}
+
+void PGN_Reader::read_word(std::string& text) {
+  for (;;) {
+    int c = get();
+    if (c == END_OF_FILE) return;
+    if (is_blank(c)) {
+      unget(c);
+      return;
+    }
+    text += char(c);
+  }
+}
+
+void PGN_Reader::skip_blanks() {
+  for (;;) {
+    int c = get();
+    if (c == END_OF_FILE) return;
+    if (c == '{') {
+      do c = get();
+      while (c != '}' && c != END_OF_FILE);
+    } else if (!is_blank(c)) {
+      unget(c);
+      return;
+    }
+  }
+}
+
+void PGN_Reader::skip_variation() {
+  int depth = 0;
+  for (;;) {
+    int c = get();
+    if (c == END_OF_FILE) return;
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (depth == 0) return;
+  }
+}
+
+void PGN_Reader::read_tags(PGN_Game& game) {
+  for (;;) {
+    skip_blanks();
+    int c = get();
+    if (c != '[') {
+      unget(c);
+      return;
+    }
+    std::string name;
+    read_word(name);
+    std::string value;
+    for (;;) {
+      c = get();
+      if (c == END_OF_FILE) {
+        state = PGN_FAILED;
+        return;
+      }
+      if (c == ']') break;
+      if (c == '"') {
+        for (c = get(); c != '"' && c != END_OF_FILE; c = get()) value += char(c);
+      } else {
+        value += char(c);
+      }
+    }
+    game.tags[trim(name)] = trim(value);
+  }
+}
+
+PGN_Reader::Token_Kind PGN_Reader::next_token(std::string& token) {
+  for (;;) {
+    skip_blanks();
+    token.clear();
+    int c = get();
+    if (c == END_OF_FILE) return TOKEN_END;
+    if (c == '(') {
+      unget(c);
+      skip_variation();
+      continue;
+    }
+    if (c == '*') {
+      token += '*';
+      return TOKEN_RESULT;
+    }
+    if (!is_digit(c)) {
+      unget(c);
+      read_word(token);
+      return TOKEN_MOVE;
+    }
+    int next = get();
+    if (next == '/' || next == '-') {
+      token += char(c);
+      token += char(next);
+      read_word(token);
+      return TOKEN_RESULT;
+    }
+    // A move number such as 12. or 12...; nothing of it is kept.
+    unget(next);
+    do next = get();
+    while (is_digit(next) || next == '.');
+    unget(next);
+  }
+}
+
+void PGN_Reader::read_moves(PGN_Game& game) {
+  auto fen = game.tags.find("FEN");
+  if (fen != game.tags.end()) {
+    board = Board::from_fen(fen->second, false);
+    // The move generator and the check test need exactly one king of each colour.
+    if (std::popcount(board.kings & board.white_pieces) != 1 ||
+        std::popcount(board.kings & board.black_pieces) != 1)
+      throw std::string("Bad FEN position: ") + fen->second;
+  } else {
+    board = Board();
+  }
+  skip_blanks();
+  std::string token;
+  for (;;) {
+    Token_Kind kind = next_token(token);
+    if (kind == TOKEN_END) return;
+    if (kind == TOKEN_RESULT) {
+      if (token == "1-0")
+        game.result = WHITE;
+      else if (token == "0-1")
+        game.result = BLACK;
+      else if (token == "1/2-1/2")
+        game.result = NULL_COLOR;
+      else
+        throw std::string("Bad result string: ") + token;
+      game.has_result = true;
+      return;
+    }
+    if (is_annotation_glyph(token)) continue;
+    // Castling is taken as the king's move of the table without asking the position;
+    // whether it is possible here is the board's decision, like for any other move.
+    Move m = token.compare(0, 3, "O-O") == 0 ? castling_move(board.to_move, token)
+                                              : board.from_san(token);
+    // replay_move also refuses a castling that is not available and anything else the
+    // move maker could not handle.
+    if (!replay_move(board, m)) throw std::string("Got bad move: ") + token;
+    game.moves.push_back(m);
+  }
+}
+
+PGN_Game& PGN_Reader::read_game(PGN_Game& game) {
+  game.moves.clear();
+  game.tags.clear();
+  game.has_result = false;
+  if (!file.is_open()) {
+    // Never opened, closed, or failed to open: there is nothing to read.
+    state = PGN_END;
+    return game;
+  }
+  if (state == PGN_RESYNC) {
+    for (;;) {
+      int c = get();
+      if (c == END_OF_FILE) {
+        state = PGN_END;
+        return game;
+      }
+      if (c == '[') {
+        unget(c);
+        state = PGN_OK;
+        break;
+      }
+    }
+  }
+  skip_blanks();
+  if (at_end()) {
+    state = PGN_END;
+    return game;
+  }
+  try {
+    read_tags(game);
+    skip_blanks();
+    if (at_end()) {
+      state = PGN_FAILED;
+      return game;
+    }
+    read_moves(game);
+  } catch (const std::string& text) {
+    std::cerr << "Parse error reading PGN:" << text << "\n";
+    state = PGN_RESYNC;
+  }
+  return game;
+}
+
+void for_each_game_with_result(const std::string& path,
+                               const std::function<void(const PGN_Game&)>& visit) {
+  PGN_Reader reader;
+  reader.open(path);
+  PGN_Game game;
+  for (reader.read_game(game); reader.state != PGN_END; reader.read_game(game)) {
+    // A game without a result (abandoned on an error, or cut off by the end of the file)
+    // cannot be classed as won, lost or drawn: the learning tools skip it here.
+    if (game.has_result) visit(game);
+  }
+  reader.close();
+}

@@ -1,0 +1,225 @@
+// Search_Engine life cycle, the repetition table, the transposition table, the time
+// controls with the time allocation of each search, and the poll that stops a search.
+#include "search/search_engine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "front/session.h"
+
+const char* mode_name(int32 mode) {
+  switch (mode) {
+    case UNLIMITED: return "UNLIMITED";
+    case CONVENTIONAL: return "CONVENTIONAL";
+    case ICS: return "ICS";
+    case EXACT: return "EXACT";
+    default: return "";
+  }
+}
+
+void Search_Engine::Free_Storage::operator()(TT_Entry* p) const { std::free(p); }
+
+Search_Engine::Search_Engine() {
+  tt_size = TT_SIZE;
+  // calloc: zero-filled, and pages never written are never touched.
+  tt_storage.reset(static_cast<TT_Entry*>(std::calloc(TT_SIZE, sizeof(TT_Entry))));
+  KV_ASSERT(tt_storage != nullptr);
+  tt = tt_storage.get();
+  rt.clear();
+  ponder_pv.count = 0;
+  std::memset(static_cast<void*>(current_move), 0, sizeof current_move);
+  reset_state(false);
+}
+
+void Search_Engine::reset() { reset_state(true); }
+
+void Search_Engine::reset_state(bool clear_table) {
+  if (clear_table) std::memset(static_cast<void*>(tt), 0, TT_SIZE * sizeof(TT_Entry));
+  tt_hits = tt_misses = tt_writes = tt_collisions = 0;
+  ponder_time = 0;
+  ponder_score = 0;
+  ponder_pv.count = 0;
+  controls = Time_Control();
+  interrupted = false;
+  deadline = -1;
+  allocated_time = 1;
+  rt.clear();
+  clear_ordering_tables();
+}
+
+// Ordering tables: aged by every search, cleared by reset (and by a search while pondering
+// is on).
+
+void Search_Engine::age_ordering_tables() {
+  for (auto& row : history)
+    for (counter& c : row) c >>= 2;
+  for (auto& row : mate_history)
+    for (counter& c : row) c >>= 2;
+  history_max >>= 2;
+  mate_history_max >>= 2;
+  for (Move* table : {killers, killers2, mate_killers}) {
+    for (int p = 0; p <= 253; ++p) table[p] = table[p + 2];
+    table[254] = NULL_MOVE;
+    table[255] = NULL_MOVE;
+  }
+}
+
+void Search_Engine::clear_ordering_tables() {
+  std::memset(history, 0, sizeof history);
+  std::memset(mate_history, 0, sizeof mate_history);
+  history_max = 0;
+  mate_history_max = 0;
+  std::memset(static_cast<void*>(killers), 0, sizeof killers);
+  std::memset(static_cast<void*>(killers2), 0, sizeof killers2);
+  std::memset(static_cast<void*>(mate_killers), 0, sizeof mate_killers);
+}
+
+// ---------------------------------------------------------------------------------------
+// Repetition table. It has no size limit: a long game without NEW must not stop the engine.
+
+void Search_Engine::rt_push(const Board& b) { ++rt[b.hash]; }
+
+void Search_Engine::rt_pop(const Board& b) {
+  auto i = rt.find(b.hash);
+  KV_ASSERT(i != rt.end ());
+  if (--i->second == 0) rt.erase(i);
+}
+
+int Search_Engine::rep_count(const Board& b) const {
+  auto i = rt.find(b.hash);
+  return i == rt.end() ? 0 : i->second;
+}
+
+// Three or more occurrences: moves entered in force mode after a threefold repetition can
+// raise a count beyond 3, and that position is no less a draw.
+bool Search_Engine::is_triple_rep(const Board& b) const {
+  const int count = rep_count(b);
+  KV_ASSERT(count >= 0);
+  return count >= 3;
+}
+
+// ---------------------------------------------------------------------------------------
+// Transposition table.
+
+const TT_Entry* Search_Engine::tt_lookup(const Board& b) {
+  const TT_Entry& e = tt_slot(b);
+  if (e.key == b.hash && e.bound != BOUND_NONE) {
+    ++tt_hits;
+    return &e;
+  }
+  ++tt_misses;
+  return nullptr;
+}
+
+Move Search_Engine::tt_move(const Board& b) {
+  const TT_Entry* e = tt_lookup(b);
+  return e ? e->best_move : NULL_MOVE;
+}
+
+void Search_Engine::tt_update(const Board& b, int depth, int ply, const Move_Vector& pv, Score s,
+                              int alpha, int beta) {
+  KV_ASSERT(alpha <= beta);
+  TT_Entry& e = tt_slot(b);
+  // A result without a best move never replaces an existing entry.
+  if (pv.count == 0 && e.key != 0) return;
+  uint8 bound = s >= beta ? BOUND_LOWER : s > alpha ? BOUND_EXACT : BOUND_UPPER;
+  int stored = s;
+  // Mate distances are kept relative to this node so that the entry fits any ply.
+  if (s > MATE_BOUND) stored = s + ply;
+  else if (s < -MATE_BOUND) stored = s - ply;
+  ++tt_writes;
+  if (e.key != 0 && e.key != b.hash) ++tt_collisions;
+  e.key = b.hash;
+  e.best_move = pv.count ? pv.moves[0] : NULL_MOVE;
+  e.score = Score(stored);
+  e.depth = std::int8_t(depth);
+  e.bound = bound;
+}
+
+void Search_Engine::tt_store_exact(const Board& b, const Move& m, Score s, int depth) {
+  TT_Entry& e = tt_slot(b);
+  ++tt_writes;
+  if (e.key != 0 && e.key != b.hash) ++tt_collisions;
+  e.key = b.hash;
+  e.best_move = m;
+  e.score = s;
+  e.depth = std::int8_t(depth);
+  e.bound = BOUND_EXACT;
+}
+
+// ---------------------------------------------------------------------------------------
+// Time controls.
+
+void Search_Engine::set_level(int32 moves, int32 time_ms, int32 increment) {
+  controls.mode = increment > 0 ? ICS : CONVENTIONAL;
+  controls.moves_ptc = moves;
+  controls.time_ptc = time_ms;
+  controls.increment = increment;
+  controls.fixed_time = -1;
+  if (time_ms > 0) controls.time_remaining = time_ms;
+  if (moves > 0) controls.moves_remaining = moves;
+}
+
+void Search_Engine::set_fixed_time(int32 ms) {
+  controls.mode = EXACT;
+  controls.fixed_time = ms;
+  controls.moves_ptc = -1;
+  controls.time_ptc = -1;
+  controls.increment = -1;
+  controls.time_remaining = -1;
+  controls.moves_remaining = -1;
+}
+
+void Search_Engine::set_fixed_depth(int32 depth) { controls.fixed_depth = depth; }
+
+void Search_Engine::set_time_remaining(int32 ms) { controls.time_remaining = ms; }
+
+void Search_Engine::update_clock(clock_ms_t elapsed) {
+  if (elapsed < controls.time_remaining) controls.time_remaining = int32(controls.time_remaining - elapsed);
+  else controls.time_remaining = 0;
+  if (controls.moves_remaining > 0) --controls.moves_remaining;
+  else controls.moves_remaining = controls.moves_ptc;
+}
+
+// Budget of a search in CONVENTIONAL or ICS mode while the clock is negative (LEVEL with a
+// base time of 0 and no TIME yet): small, so that the engine still moves promptly.
+constexpr clock_ms_t NO_CLOCK_BUDGET_MS = 100;
+
+void Search_Engine::new_deadline() {
+  interrupted = false;
+  start_time = clock_ms();
+  if (controls.mode == UNLIMITED) {
+    allocated_time = -1;
+    deadline = -1;
+    return;
+  }
+  if (controls.mode == EXACT || controls.fixed_time >= 0) {
+    allocated_time = controls.fixed_time;
+    deadline = start_time + allocated_time;
+    return;
+  }
+  if (controls.time_remaining < 0) {
+    allocated_time = NO_CLOCK_BUDGET_MS;
+  } else if (controls.moves_remaining > 0) {
+    allocated_time = (clock_ms_t(controls.time_remaining) - 1) / (clock_ms_t(controls.moves_remaining) + 5);
+    std::cerr << "time_remaining: " << controls.time_remaining << std::endl;
+    std::cerr << "moves_remaining: " << controls.moves_remaining << std::endl;
+    std::cerr << "time allocated: " << allocated_time << std::endl;
+  } else {
+    allocated_time = (clock_ms_t(controls.time_remaining) - 1) / 25;
+  }
+  deadline = start_time + allocated_time;
+}
+
+void Search_Engine::poll() {
+  if (deadline > 0 && clock_ms() >= deadline) {
+    interrupted = true;
+    throw SEARCH_INTERRUPTED;
+  }
+  if (Session::poll_input && Session::in != nullptr && input_pending(fileno(Session::in))) {
+    interrupted = true;
+    throw SEARCH_INTERRUPTED;
+  }
+}

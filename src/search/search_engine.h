@@ -1,0 +1,161 @@
+// Search_Engine: the engine's thinker. It owns the transposition table, the repetition
+// table, the time controls, the move-ordering tables and the search statistics, and finds
+// the best move of a position by iterative deepening over an alpha-beta search.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <boost/unordered_map.hpp>
+
+#include "board/board.h"
+#include "board/move.h"
+#include "eval/eval.h"
+#include "front/platform.h"
+#include "search/time_control.h"
+#include "search/tt.h"
+
+constexpr Score MATE_SCORE = 20000;
+constexpr Score MATE_BOUND = 19744;  // 20000 - 256: a larger magnitude is a mate score
+constexpr Score INFINITE_SCORE = 30000;
+
+// Lines are cut off and handed to the quiescence search at this ply, well before the
+// per-ply tables end.
+constexpr int MAX_SEARCH_PLY = 240;
+
+// Thrown by the poll to stop a search; only iterative_deepening catches it.
+constexpr int SEARCH_INTERRUPTED = 1;
+
+// Moves the capturing piece on a scratch board used by the exchange evaluation, keeping
+// only what least_valuable_capture reads (pieces, occupancies, side to move) right.
+void apply_fast_capture(Board& b, const Move& m);
+
+class Search_Engine {
+ public:
+  typedef std::uint64_t counter;
+
+  Search_Engine();
+  Search_Engine(const Search_Engine&) = delete;
+  Search_Engine& operator=(const Search_Engine&) = delete;
+
+  // Forgets everything: table, repetitions, ordering tables, ponder result, time controls.
+  void reset();
+
+  // The move search: pv receives the principal variation (at least one move), the result
+  // is its score. Requires depth > 0 and a position that is no threefold repetition.
+  Score compute_pv(const Board& b, int depth, Move_Vector& pv);
+  // Thinks on b without a time limit until input arrives; the result serves the next
+  // search of the same position (a ponder hit).
+  void ponder(const Board& b);
+
+  Score start_search(const Board& b, int depth, Move_Vector& pv);
+  Score iterative_deepening(const Board& b, int depth, Move_Vector& pv);
+  Score search_root(const Board& b, int depth, Move_Vector& pv, Score previous);
+  void extend_pv(const Board& b, Move_Vector& pv, int limit);
+
+  // The node search below the root.
+  Score search_with_memory(const Board& b, int depth, int ply, Move_Vector& pv, Score alpha,
+                           Score beta, bool null_ok);
+  Score search(const Board& b, int depth, int ply, Move_Vector& pv, Score alpha, Score beta,
+               bool null_ok);
+  int compute_extension(const Board& b, const Move& m, int ply);
+
+  // Quiescence search and static exchange evaluation.
+  Score quiesce(const Board& b, Score alpha, Score beta);
+  Score see(const Board& b, const Move& m) const;
+  Score see_inner(Board& scratch, const Move& m) const;
+
+  // Transposition table.
+  TT_Entry& tt_slot(const Board& b) { return tt[b.hash & (TT_SIZE - 1)]; }
+  // The entry of b when it is a hit (counted as a hit or a miss), else nullptr.
+  const TT_Entry* tt_lookup(const Board& b);
+  Move tt_move(const Board& b);
+  void tt_update(const Board& b, int depth, int ply, const Move_Vector& pv, Score s, int alpha,
+                 int beta);
+  void tt_store_exact(const Board& b, const Move& m, Score s, int depth);
+
+  // Move ordering.
+  void order_moves(const Board& b, int ply, Move_Vector& moves);
+  void collect_fail_high(int ply, const Move& m, Score s, int i);
+  void history_update(int depth, int ply, const Move& m, Score s);
+  void age_ordering_tables();
+  void clear_ordering_tables();
+
+  // Repetition table.
+  void rt_push(const Board& b);
+  void rt_pop(const Board& b);
+  int rep_count(const Board& b) const;
+  bool is_triple_rep(const Board& b) const;
+
+  // Time controls (the record is read by new_deadline).
+  void set_level(int32 moves, int32 time_ms, int32 increment);
+  void set_fixed_time(int32 ms);
+  void set_fixed_depth(int32 depth);
+  void set_time_remaining(int32 ms);
+  // The clock bookkeeping after one of the engine's move searches, elapsed ms long.
+  void update_clock(clock_ms_t elapsed);
+  void new_deadline();
+  // Stops the search (throws SEARCH_INTERRUPTED) when the deadline has passed or, while
+  // the session watches its input, when a command is waiting.
+  void poll();
+
+  // Thinking output, on standard output.
+  void print_header(const Board& b) const;
+  void print_iteration(const Board& b, int depth, Score score, const Move_Vector& pv) const;
+  void print_statistics() const;
+
+  // Transposition table.
+  static constexpr std::size_t TT_SIZE = std::size_t(1) << 20;
+  std::size_t tt_size = TT_SIZE;
+  TT_Entry* tt = nullptr;
+  counter tt_hits = 0, tt_misses = 0, tt_writes = 0, tt_collisions = 0;
+
+  // Repetition table: position hash to occurrence count; a key is present while its
+  // count is at least 1.
+  boost::unordered_map<hash_t, int32> rt;
+
+  // Pondering.
+  Board ponder_board{Board::ZEROED};
+  clock_ms_t ponder_time = 0;
+  Score ponder_score = 0;
+  Move_Vector ponder_pv;
+
+  // Time control and allocation.
+  Time_Control controls;
+  clock_ms_t allocated_time = 1;
+  clock_ms_t start_time = 0;
+  clock_ms_t deadline = -1;
+  bool interrupted = false;
+
+  // Iteration bookkeeping; index i belongs to the completed iteration of depth i (1 to
+  // 256, so one entry more than the per-ply tables).
+  clock_ms_t iteration_start = 0;
+  counter nodes = 0, qnodes = 0;
+  counter iteration_nodes[257] = {};
+  clock_ms_t iteration_time[257] = {};
+
+  // Statistics.
+  counter pv_hist[10] = {}, qpv_hist[10] = {};
+  counter asp = 0, dlt = 0, ext = 0, xft = 0, fut = 0, lmr = 0, null = 0, rzr = 0;
+
+  // The move being searched at each ply.
+  Move current_move[256];
+
+  // Ordering tables.
+  counter history[64][64] = {};
+  counter history_max = 0;
+  counter mate_history[64][64] = {};
+  counter mate_history_max = 0;
+  Move killers[256];
+  Move killers2[256];
+  Move mate_killers[256];
+
+ private:
+  struct Free_Storage {
+    void operator()(TT_Entry* p) const;
+  };
+  std::unique_ptr<TT_Entry, Free_Storage> tt_storage;
+  // reset, with or without zero-filling the table (fresh storage is zero already, and
+  // leaving its pages untouched keeps start-up fast and small).
+  void reset_state(bool clear_table);
+};

@@ -1,0 +1,112 @@
+// Test helpers: recount every incrementally kept field of a board from its bitboards, compare
+// boards field by field, and name and find generated moves.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "notation/notation.h"
+
+namespace board_checks {
+
+// Every invariant of the board against a full recount; reports the first field that differs.
+inline ::testing::AssertionResult consistent(const Board& b) {
+  if (b.white_pieces & b.black_pieces) return ::testing::AssertionFailure() << "colours overlap";
+  if ((b.white_pieces | b.black_pieces) != b.occupied)
+    return ::testing::AssertionFailure() << "colours do not make up occupied";
+  bitboard kinds = 0;
+  for (int k = PAWN; k <= KING; k++) {
+    if (kinds & b.kind_to_board(Kind(k))) return ::testing::AssertionFailure() << "kinds overlap";
+    kinds |= b.kind_to_board(Kind(k));
+  }
+  if (kinds != b.occupied) return ::testing::AssertionFailure() << "kinds do not make up occupied";
+
+  bitboard o45 = 0, o90 = 0, o135 = 0;
+  int material[2] = {0, 0}, psq[2][2] = {{0, 0}, {0, 0}}, counts[2][6] = {}, files[2][8] = {};
+  hash_t pawn_hash = b.to_move == WHITE ? zobrist_side_key : 0;
+  for (int sq = 0; sq < 64; sq++) {
+    const Kind k = b.get_kind(Coord(sq));
+    if (k == NULL_KIND) continue;
+    const Color c = b.get_color(Coord(sq));
+    o45 |= masks_45[sq];
+    o90 |= masks_90[sq];
+    o135 |= masks_135[sq];
+    const int e = c == WHITE ? sq ^ 56 : sq;
+    material[c] += value(k);
+    psq[c][0] += opening_table[k][e];
+    psq[c][1] += endgame_table[k][e];
+    counts[c][k]++;
+    if (k == PAWN) {
+      files[c][sq % 8]++;
+      pawn_hash ^= get_zobrist_piece_key(c, k, Coord(sq));
+    }
+  }
+  if (o45 != b.occupied_45 || o90 != b.occupied_90 || o135 != b.occupied_135)
+    return ::testing::AssertionFailure() << "rotated occupancy";
+  for (int c = 0; c < 2; c++) {
+    if (material[c] != b.material[c]) return ::testing::AssertionFailure() << "material of " << c;
+    if (psq[c][0] != b.psq_sums[c][0] || psq[c][1] != b.psq_sums[c][1])
+      return ::testing::AssertionFailure() << "piece-square sums of " << c;
+    for (int k = 0; k < 6; k++)
+      if (counts[c][k] != b.piece_counts[c][k]) return ::testing::AssertionFailure() << "piece count";
+    for (int f = 0; f < 8; f++)
+      if (files[c][f] != b.pawn_file_counts[c][f]) return ::testing::AssertionFailure() << "pawn files";
+  }
+  if (b.hash != b.compute_hash()) return ::testing::AssertionFailure() << "hash";
+  if (b.pawn_hash != pawn_hash) return ::testing::AssertionFailure() << "pawn hash";
+  return ::testing::AssertionSuccess();
+}
+
+// Field-by-field equality of two boards (the padding bytes play no part).
+inline ::testing::AssertionResult same_board(const Board& a, const Board& b) {
+  if (a.to_fen() != b.to_fen()) return ::testing::AssertionFailure() << a.to_fen() << " vs " << b.to_fen();
+  if (a.castling_flags != b.castling_flags) return ::testing::AssertionFailure() << "castling flags";
+  if (a.hash != b.hash || a.pawn_hash != b.pawn_hash) return ::testing::AssertionFailure() << "hashes";
+  if (a.occupied_45 != b.occupied_45 || a.occupied_90 != b.occupied_90 || a.occupied_135 != b.occupied_135)
+    return ::testing::AssertionFailure() << "rotated occupancy";
+  if (std::memcmp(a.material, b.material, sizeof a.material) ||
+      std::memcmp(a.psq_sums, b.psq_sums, sizeof a.psq_sums) ||
+      std::memcmp(a.piece_counts, b.piece_counts, sizeof a.piece_counts) ||
+      std::memcmp(a.pawn_file_counts, b.pawn_file_counts, sizeof a.pawn_file_counts))
+    return ::testing::AssertionFailure() << "sums or counts";
+  return ::testing::AssertionSuccess();
+}
+
+// "e2e4"-style names of a list; promotions get the kind letter, en passant an "ep" mark.
+inline std::vector<std::string> names(const Move_Vector& list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list.count; i++) {
+    const Move m = list.moves[i];
+    std::string s = square_name(Coord(m.from)) + square_name(Coord(m.to));
+    if (m.promote != NULL_KIND) s += char(std::tolower(to_char(m.promote)));
+    if (m.en_passant) s += "ep";
+    out.push_back(s);
+  }
+  return out;
+}
+
+inline std::vector<std::string> all_moves(const Board& b) { return names(Move_Vector(b)); }
+
+// The generated move with that name (promotion letter and "ep" mark included), or NULL_MOVE.
+inline Move find_move(const Board& b, const std::string& name) {
+  const Move_Vector list(b);
+  const std::vector<std::string> n = names(list);
+  for (int i = 0; i < list.count; i++)
+    if (n[i] == name) return list.moves[i];
+  return NULL_MOVE;
+}
+
+// Plays the generated move with that name; fails the test if there is none or it is illegal.
+inline void play(Board& b, const std::string& name) {
+  const Move m = find_move(b, name);
+  ASSERT_NE(m, NULL_MOVE) << "no move " << name << " in " << b.to_fen();
+  ASSERT_TRUE(b.apply(m)) << name << " refused in " << b.to_fen();
+}
+
+}  // namespace board_checks

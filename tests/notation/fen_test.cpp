@@ -1,0 +1,183 @@
+// Positions as text: FEN reading with its defaults for missing fields, the refusal of
+// malformed positions, the FEN writer, the diagram text and EPD field splitting.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "board/board.h"
+#include "notation/notation.h"
+
+namespace {
+
+Board fen(const std::string& text, bool epd = false) { return Board::from_fen(text, epd); }
+
+TEST(FenTest, StartPositionRoundTrip) {
+  const Board b = fen(START_FEN);
+  EXPECT_EQ(b.to_fen(), START_FEN);
+  EXPECT_EQ(Board().to_fen(), START_FEN);
+  EXPECT_EQ(b.hash, Board().hash);
+  for (const char* text : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                           "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+                           "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 99 187",
+                           "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 1"}) {
+    const Board r = fen(text);
+    EXPECT_EQ(r.to_fen(), text);
+    EXPECT_EQ(r.hash, r.compute_hash()) << text;
+  }
+}
+
+TEST(FenTest, MissingFieldsTakeDefaults) {
+  const std::string placement = "4k3/8/8/8/8/8/8/4K3";
+  const Board only = fen(placement);
+  EXPECT_EQ(only.to_move, WHITE);
+  EXPECT_EQ(only.castling_flags, ALL_CASTLING_RIGHTS);
+  EXPECT_EQ(only.hash, only.compute_hash());
+  EXPECT_EQ(only.to_fen(), placement + " w KQkq - 0 0");
+
+  const Board side = fen(placement + " b");
+  EXPECT_EQ(side.to_move, BLACK);
+  EXPECT_EQ(side.castling_flags, 0);
+  EXPECT_EQ(side.hash, side.compute_hash());
+
+  EXPECT_EQ(fen(placement + " w KQ").to_fen(), placement + " w KQ - 0 0");
+  EXPECT_EQ(fen(placement + " w KQ e3").to_fen(), placement + " w KQ e3 0 0");
+  EXPECT_EQ(fen(placement + " w - - 7").to_fen(), placement + " w - - 7 0");
+  EXPECT_EQ(fen(placement + " w - - 7 12 extra fields").to_fen(), placement + " w - - 7 12");
+  // EPD: the counters are never read.
+  EXPECT_EQ(fen(placement + " w - - 7 12", true).to_fen(), placement + " w - - 0 0");
+}
+
+TEST(FenTest, FieldReading) {
+  const std::string p = "4k3/8/8/8/8/8/8/4K3 ";
+  const struct {
+    std::string text;
+    std::string written;
+  } cases[] = {
+      {p + "W - -", "4k3/8/8/8/8/8/8/4K3 w - - 0 0"},
+      {p + "x - -", "4k3/8/8/8/8/8/8/4K3 b - - 0 0"},
+      {p + "w qkQK -", "4k3/8/8/8/8/8/8/4K3 w KQkq - 0 0"},
+      {p + "w K-q -", "4k3/8/8/8/8/8/8/4K3 w Kq - 0 0"},
+      {p + "w KKxk -", "4k3/8/8/8/8/8/8/4K3 w Kk - 0 0"},
+      {p + "w - - 12a 3", "4k3/8/8/8/8/8/8/4K3 w - - 0 3"},
+      {p + "w - - +5 -4", "4k3/8/8/8/8/8/8/4K3 w - - 0 0"},
+      {p + "w - - 65537 70000", "4k3/8/8/8/8/8/8/4K3 w - - 1 4464"},
+      {p + "w - -x 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
+      {"4k3/8/8/8/8/8/8/4K3?! w - - 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
+  };
+  for (const auto& c : cases) {
+    const Board b = fen(c.text);
+    EXPECT_EQ(b.to_fen(), c.written) << c.text;
+    EXPECT_EQ(b.hash, b.compute_hash()) << c.text;
+  }
+}
+
+TEST(FenTest, EnPassantSquare) {
+  const Board e3 = fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+  EXPECT_EQ(e3.en_passant_square, 20);
+  EXPECT_EQ(e3.hash, e3.compute_hash());
+  EXPECT_EQ(e3.hash ^ zobrist_en_passant_keys[20],
+            fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1").hash);
+  EXPECT_EQ(fen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1").en_passant_square, 43);
+  EXPECT_EQ(fen("4k3/8/8/8/8/8/8/4K3 w - e6 0 1").en_passant_square, 44);
+}
+
+// Malformed positions are refused with an error text before any piece is placed.
+TEST(FenTest, MalformedPositionsAreRefused) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"", "Bad FEN: no piece placement"},
+      {"  ;  ", "Bad FEN: no piece placement"},
+      {"rnbqkbnrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "Bad FEN: a rank holds more than eight squares"},
+      {"4k3/8/8/8/8/8/8/4K4 w - - 0 1", "Bad FEN: a rank holds more than eight squares"},
+      {"4k3/8/8/8/8/8/8/44K w - - 0 1", "Bad FEN: a rank holds more than eight squares"},
+      {"4k3/8/9/8/8/8/8/4K3 w - - 0 1", "Bad FEN: a rank holds more than eight squares"},
+      {"4k3/8/8/8/8/8/8/4K3/8 w - - 0 1", "Bad FEN: more than eight ranks"},
+      {"4k3/8/8/8/8/8/8/4K3/ w - - 0 1", "Bad FEN: more than eight ranks"},
+      {"4k3/8/8/8/8/8/8/4K3////////////////// w - - 0 1", "Bad FEN: more than eight ranks"},
+      {"4k3/8/8/8/8/8/8/4K3 w - e9 0 1", "Bad FEN: the en-passant field is neither - nor a square"},
+      {"4k3/8/8/8/8/8/8/4K3 w - i3 0 1", "Bad FEN: the en-passant field is neither - nor a square"},
+      {"4k3/8/8/8/8/8/8/4K3 w - e 0 1", "Bad FEN: the en-passant field is neither - nor a square"},
+      {"4k3/8/8/8/8/8/8/4K3 w - e33 0 1", "Bad FEN: the en-passant field is neither - nor a square"},
+      {"4k3/8/8/8/8/8/8/4K3 w - E3 0 1", "Bad FEN: the en-passant field is neither - nor a square"},
+      {"8/8/8/8/8/8/8/8", "Bad FEN: each side needs exactly one king"},
+      {"8/8/8/8/8/8/8/8 b", "Bad FEN: each side needs exactly one king"},
+      {"4k3/8/8/8/8/8/8/8 w - - 0 1", "Bad FEN: each side needs exactly one king"},
+      {"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", "Bad FEN: each side needs exactly one king"},
+      {"3kk3/8/8/8/8/8/8/4K3 w - - 0 1", "Bad FEN: each side needs exactly one king"},
+      {"P3k3/8/8/8/8/8/8/4K3 w - - 0 1", "Bad FEN: a pawn on the first or last rank"},
+      {"4k3/8/8/8/8/8/8/p3K3 w - - 0 1", "Bad FEN: a pawn on the first or last rank"},
+      {"4k3/8/8/8/8/8/8/4K2x w - - 0 1", "Failure in to_kind"},
+      {"4k3/8/8/8/8/8/8/4K3X w - - 0 1", "Failure in to_kind"},  // the letter comes first
+  };
+  for (const auto& c : cases) {
+    try {
+      const Board b = fen(c.text);
+      ADD_FAILURE() << "accepted: \"" << c.text << "\" as " << b.to_fen();
+    } catch (const std::string& error) {
+      EXPECT_EQ(error, c.error) << c.text;
+    }
+  }
+  // The token-list form refuses the same way, also an empty list.
+  EXPECT_THROW(Board::from_fen(string_vector{}, false), std::string);
+  EXPECT_THROW(Board::from_fen(string_vector{"4k3/8/8/8/8/8/8/4K3", "w", "-", ""}, false), std::string);
+}
+
+TEST(FenTest, DiagramText) {
+  const std::string expected =
+      "w KQkq - 0 1\n"
+      "r n b q k b n r\n"
+      "p p p p p p p p\n"
+      ". . . . . . . .\n"
+      ". . . . . . . .\n"
+      ". . . . . . . .\n"
+      ". . . . . . . .\n"
+      "P P P P P P P P\n"
+      "R N B Q K B N R";
+  EXPECT_EQ(Board().to_string(), expected);
+  std::ostringstream out;
+  out << Board();
+  EXPECT_EQ(out.str(), expected);
+  EXPECT_EQ(fen("4k3/8/8/8/8/8/8/4K3 b - e3 5 9").to_string(),
+            "b - e3 5 9\n"
+            ". . . . k . . .\n"
+            ". . . . . . . .\n"
+            ". . . . . . . .\n"
+            ". . . . . . . .\n"
+            ". . . . . . . .\n"
+            ". . . . . . . .\n"
+            ". . . . . . . .\n"
+            ". . . . K . . .");
+}
+
+TEST(FenTest, SplitEpd) {
+  const struct {
+    std::string text;
+    string_vector fields;
+  } cases[] = {
+      {"", {}},
+      {"  \t ;; ", {}},
+      {"a  b", {"a", "b"}},
+      {"a b;", {"a", "b"}},
+      {"\tx\r\n", {"x"}},
+      {"a;b; c", {"a", "b", "c"}},
+      {"id \"two words; and more\" ;", {"id", "two words; and more"}},
+      {"ab\"c d\"ef g", {"abc def", "g"}},
+      {"\"\" x", {"x"}},
+      {"unterminated \"quote ; here", {"unterminated", "quote ; here"}},
+      {"8/8 w KQkq - ;D1 20 ;D2 400", {"8/8", "w", "KQkq", "-", "D1", "20", "D2", "400"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(split_epd(c.text), c.fields) << c.text;
+}
+
+TEST(FenTest, SquareNames) {
+  EXPECT_EQ(square_name(0), "a1");
+  EXPECT_EQ(square_name(28), "e4");
+  EXPECT_EQ(square_name(63), "h8");
+  EXPECT_EQ(atoi('0'), 0);
+  EXPECT_EQ(atoi('7'), 7);
+}
+
+}  // namespace

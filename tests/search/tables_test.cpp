@@ -1,0 +1,118 @@
+// The repetition table and the store side of the transposition table.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "search/search_engine.h"
+
+namespace {
+
+Board board_with_hash(hash_t h) {
+  Board b(Board::ZEROED);
+  b.hash = h;
+  return b;
+}
+
+TEST(Repetition_Table, PushPopAndCounts) {
+  auto e = std::make_unique<Search_Engine>();
+  const Board a = board_with_hash(0x1234), other = board_with_hash(0x1235);
+  EXPECT_EQ(e->rep_count(a), 0);
+  e->rt_push(a);
+  e->rt_pop(a);
+  EXPECT_EQ(e->rt.size(), 0u);  // no key left behind
+  e->rt_push(a);
+  e->rt_push(a);
+  EXPECT_EQ(e->rep_count(a), 2);
+  EXPECT_EQ(e->rep_count(other), 0);
+  EXPECT_FALSE(e->is_triple_rep(a));
+  e->rt_push(a);
+  EXPECT_TRUE(e->is_triple_rep(a));
+  // Beyond three (moves entered in force mode) the position stays a repetition draw.
+  e->rt_push(a);
+  EXPECT_EQ(e->rep_count(a), 4);
+  EXPECT_TRUE(e->is_triple_rep(a));
+  e->reset();
+  EXPECT_EQ(e->rt.size(), 0u);
+}
+
+TEST(Repetition_Table, HoldsAThousandPositionsAndMore) {
+  auto e = std::make_unique<Search_Engine>();
+  for (hash_t h = 1; h <= 5000; ++h) e->rt_push(board_with_hash(h * 0x9e3779b97f4a7c15ULL));
+  EXPECT_EQ(e->rt.size(), 5000u);
+  EXPECT_EQ(e->rep_count(board_with_hash(77 * 0x9e3779b97f4a7c15ULL)), 1);
+}
+
+TEST(Repetition_Table_Death, PoppingAnAbsentPositionAsserts) {
+  auto e = std::make_unique<Search_Engine>();
+  EXPECT_DEATH(e->rt_pop(board_with_hash(99)), "i != rt.end \\(\\)");
+}
+
+const Move E2E4(12, 28, WHITE, PAWN);
+const Move G1F3(6, 21, WHITE, KNIGHT);
+
+TEST(Transposition_Store, SlotBoundAndCounters) {
+  auto e = std::make_unique<Search_Engine>();
+  const Board b = board_with_hash(5 * 1048576ULL + 7);
+  EXPECT_EQ(&e->tt_slot(b), &e->tt[7]);
+  const Move_Vector pv(E2E4);
+  struct Case {
+    Score s;
+    int alpha, beta;
+    uint8 bound;
+  } cases[] = {{50, 10, 50, BOUND_LOWER}, {60, 10, 50, BOUND_LOWER}, {30, 10, 50, BOUND_EXACT},
+               {10, 10, 50, BOUND_UPPER}, {-5, 10, 50, BOUND_UPPER}};
+  for (const Case& c : cases) {
+    e->tt_update(b, 5, 3, pv, c.s, c.alpha, c.beta);
+    EXPECT_EQ(e->tt[7].bound, c.bound) << c.s;
+    EXPECT_EQ(e->tt[7].score, c.s);
+    EXPECT_EQ(e->tt[7].key, b.hash);
+    EXPECT_EQ(e->tt[7].best_move, E2E4);
+    EXPECT_EQ(e->tt[7].depth, 5);
+  }
+  EXPECT_EQ(e->tt_writes, 5u);
+  EXPECT_EQ(e->tt_collisions, 0u);
+  // Another position in the same slot is a collision; a miss when looked up.
+  const Board c = board_with_hash(3 * 1048576ULL + 7);
+  e->tt_update(c, 200, 0, pv, 0, -1, 1);
+  EXPECT_EQ(e->tt_collisions, 1u);
+  EXPECT_EQ(e->tt[7].depth, 200 - 256);  // the low 8 bits, as a negative depth
+  EXPECT_EQ(e->tt_move(b), NULL_MOVE);
+  EXPECT_EQ(e->tt_misses, 1u);
+  EXPECT_EQ(e->tt_move(c), E2E4);
+  EXPECT_EQ(e->tt_hits, 1u);
+}
+
+TEST(Transposition_Store, ResultWithoutMoveNeverReplaces) {
+  auto e = std::make_unique<Search_Engine>();
+  const Board b = board_with_hash(0xabc00001);
+  const Move_Vector empty;
+  e->tt_update(b, 3, 0, empty, -40, -20, 20);  // empty slot: written with NULL_MOVE
+  EXPECT_EQ(e->tt_slot(b).bound, BOUND_UPPER);
+  EXPECT_EQ(e->tt_slot(b).best_move, NULL_MOVE);
+  e->tt_update(b, 4, 0, Move_Vector(G1F3), 10, -20, 20);
+  e->tt_update(b, 9, 0, empty, -90, -20, 20);  // occupied: nothing stored
+  EXPECT_EQ(e->tt_slot(b).best_move, G1F3);
+  EXPECT_EQ(e->tt_slot(b).depth, 4);
+  EXPECT_EQ(e->tt_writes, 2u);
+  e->reset();
+  EXPECT_EQ(e->tt_slot(b).key, 0u);
+  EXPECT_EQ(e->tt_writes, 0u);
+}
+
+TEST(Transposition_Store, MateScoresCountFromTheNode) {
+  auto e = std::make_unique<Search_Engine>();
+  const Board b = board_with_hash(0x77);
+  const Move_Vector pv(E2E4);
+  struct Case {
+    Score s;
+    int ply;
+    Score stored;
+  } cases[] = {{20000 - 10, 4, 20000 - 6}, {-(20000 - 10), 4, -(20000 - 6)},
+               {19744, 4, 19744}, {19745, 4, 19749}, {-19745, 2, -19747}, {300, 7, 300}};
+  for (const Case& c : cases) {
+    e->tt_update(b, 2, c.ply, pv, c.s, -30000, 30000);
+    EXPECT_EQ(e->tt_slot(b).score, c.stored) << c.s << " at ply " << c.ply;
+  }
+}
+
+}  // namespace
