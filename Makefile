@@ -6,7 +6,7 @@ BUILD_DIR := build
 ASAN_DIR := build-asan
 BENCH_DIR := build-bench
 
-.PHONY: all deps build run test test-release test-asan bench install install-files clean
+.PHONY: all deps build run test test-release test-asan bench bench-wac install install-files clean
 
 all: build
 
@@ -54,6 +54,10 @@ install-files:
 	install -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MANDIR)/man6
 	install -m 755 $(KORVANE_BIN) $(DESTDIR)$(BINDIR)/korvane
 	install -m 644 doc/korvane.6 $(DESTDIR)$(MANDIR)/man6/korvane.6
+
+# The Win At Chess suite, one second per position (about five minutes).
+bench-wac: build
+	@bench/search_wac.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR)
