@@ -192,7 +192,10 @@ class Pipes(unittest.TestCase):
             engine.close_input()
             self.assertEqual(engine.wait(), 0)
             out = engine.output()
-            self.assertEqual(out, b"pong 1\npong 2\npong 3\npong 4\npong 5\n")
+            # XBOARD answers with its two greeting lines.
+            self.assertRegex(out, rb"\Apong 1\npong 2\ntellicsnoalias set 1 Korvane the Chess "
+                                  rb"Engine! v\S+\ntellicsnoalias kibitz Korvane! v\S+ says "
+                                  rb"hello!\npong 3\npong 4\npong 5\n\Z")
             self.assertEqual(engine.process.stderr.read(), b"")
         finally:
             engine.stop()
