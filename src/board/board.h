@@ -4,12 +4,13 @@
 // change of a piece goes through set_piece / clear_piece, which keep all of these in step.
 //
 // A Board is a plain value copied as one block; callers try a move by copying the board and
-// applying the move to the copy. init_tables() (board/gentables.h) must have run before any
-// Board operation: do not build a Board() during static initialisation (use Board(ZEROED)
-// for a static object and assign a real position later).
+// applying the move to the copy. The tables of board/gentables.h are built while the program
+// loads (and again by init_tables() at program entry); Board(ZEROED) gives a static object
+// that needs no tables at all.
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -154,6 +155,12 @@ struct Board {
 };
 
 std::ostream& operator<<(std::ostream& os, const Board& b);
+
+// color_to_board and kind_to_board index the colour and kind sets as arrays by Color and Kind.
+static_assert(offsetof(Board, black_pieces) == offsetof(Board, white_pieces) + sizeof(bitboard));
+static_assert(offsetof(Board, kings) == offsetof(Board, pawns) + KING * sizeof(bitboard));
+static_assert(offsetof(Board, rooks) == offsetof(Board, pawns) + ROOK * sizeof(bitboard));
+static_assert(offsetof(Board, queens) == offsetof(Board, pawns) + QUEEN * sizeof(bitboard));
 
 // ---------------------------------------------------------------------------------------
 // Inline definitions of the operations on the hot paths.
