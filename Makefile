@@ -5,8 +5,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_DIR := build
 ASAN_DIR := build-asan
 BENCH_DIR := build-bench
+WINDOWS_DIR := build-windows
 
-.PHONY: all deps build run test test-release test-asan bench install install-files clean
+.PHONY: all deps build run test test-release test-asan windows test-windows bench bench-wac \
+  install install-files clean
 
 all: build
 
@@ -20,7 +22,7 @@ build: deps
 run: build
 	@./$(BUILD_DIR)/korvane
 
-test: test-release test-asan
+test: test-release test-asan test-windows
 
 test-release: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -33,6 +35,16 @@ test-asan: deps
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) -E "Slow|slow_"
+
+# The Windows console program, cross-compiled with mingw-w64: $(WINDOWS_DIR)/korvane.exe.
+windows: deps
+	@cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DKORVANE_TESTS=OFF >/dev/null
+	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+# The transcripts and the interactive tests against korvane.exe under wine.
+test-windows: windows
+	cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DKORVANE_BENCH=ON >/dev/null
@@ -55,8 +67,12 @@ install-files:
 	install -m 755 $(KORVANE_BIN) $(DESTDIR)$(BINDIR)/korvane
 	install -m 644 doc/korvane.6 $(DESTDIR)$(MANDIR)/man6/korvane.6
 
+# The Win At Chess suite, one second per position (about five minutes).
+bench-wac: build
+	@bench/search_wac.sh $(BUILD_DIR)
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(WINDOWS_DIR)
 
 # Fuzz targets built with clang and libFuzzer (build-fuzz/tests/korvane_fuzz_*). Run one with
 # e.g. build-fuzz/tests/korvane_fuzz_fen -max_total_time=600 tests/fuzz/corpus/fen

@@ -2,6 +2,8 @@
 // and the legality test (the mover's king must not be attacked afterwards).
 #include "board/board.h"
 
+#include <cstdint>
+
 namespace {
 
 constexpr Coord A1 = 0, C1 = 2, D1 = 3, E1 = 4, F1 = 5, G1 = 6, H1 = 7;
@@ -44,9 +46,6 @@ inline void restore_castling(Board& b, uint8 flags) {
 // The same as clear_piece(k, c, from) then set_piece(k, c, to) onto an empty square, in one
 // pass: material and counts do not change, the rest is XORed from both squares at once.
 inline void move_piece(Board& b, Kind k, Color c, Coord from, Coord to) {
-  KV_ASSERT(k >= PAWN && k <= KING);
-  KV_ASSERT((&b.white_pieces)[c] & (&b.pawns)[k] & masks_0[from]);
-  KV_ASSERT(~b.occupied & masks_0[to]);
   const bitboard bits = masks_0[from] | masks_0[to];
   (&b.white_pieces)[c] ^= bits;
   (&b.pawns)[k] ^= bits;
@@ -57,9 +56,12 @@ inline void move_piece(Board& b, Kind k, Color c, Coord from, Coord to) {
   const hash_t* keys = zobrist_piece_keys + ((c == WHITE ? 1 : 0) * 6 + k) * 64;
   const hash_t key = keys[from] ^ keys[to];
   b.hash ^= key;
-  const int ef = board_detail::psq_entry(c, from), et = board_detail::psq_entry(c, to);
-  b.psq_sums[c][0] = Score(b.psq_sums[c][0] + opening_table[k][et] - opening_table[k][ef]);
-  b.psq_sums[c][1] = Score(b.psq_sums[c][1] + endgame_table[k][et] - endgame_table[k][ef]);
+  const int mirror = c == WHITE ? 56 : 0;
+  const Score* opening = opening_table[k];
+  const Score* endgame = endgame_table[k];
+  Score* sums = b.psq_sums[c];
+  sums[0] = Score(sums[0] + opening[to ^ mirror] - opening[from ^ mirror]);
+  sums[1] = Score(sums[1] + endgame[to ^ mirror] - endgame[from ^ mirror]);
   if (k == PAWN) {
     b.pawn_hash ^= key;
     b.pawn_file_counts[c][file_of(from)]--;
@@ -70,11 +72,17 @@ inline void move_piece(Board& b, Kind k, Color c, Coord from, Coord to) {
 }  // namespace
 
 bool Board::apply(const Move& m, Undo& u) {
-  if (m.capture == KING) return false;
-  const Color c = Color(m.color);
+  // The fields straight from the packed word (layout in board/move.h); a 4-bit kind field
+  // holds 15 for NULL_KIND.
+  const std::uint32_t w = m.word();
+  const std::uint32_t captured_field = (w >> 18) & 15, promote_field = (w >> 22) & 15;
+  if (captured_field == std::uint32_t(KING)) return false;
+  const Color c = Color((w >> 12) & 1);
   const Color o = invert(c);
-  const Coord from = Coord(m.from), to = Coord(m.to);
-  const Kind kind = Kind(m.kind), captured = Kind(m.capture);
+  const Coord from = Coord(w & 63), to = Coord((w >> 6) & 63);
+  const Kind kind = Kind((w >> 14) & 15);
+  KV_ASSERT(kind >= PAWN && kind <= KING);
+  const Kind captured = captured_field == 15 ? NULL_KIND : Kind(captured_field);
 
   u.en_passant_square = en_passant_square;
   u.castling_flags = castling_flags;
@@ -84,7 +92,7 @@ bool Board::apply(const Move& m, Undo& u) {
   if (c == BLACK) full_move_number++;
 
   if (kind != PAWN) {
-    set_en_passant_square(0);
+    if (en_passant_square) set_en_passant_square(0);
     if (kind == KING) {
       set_castling_right(c == WHITE ? WHITE_QUEEN_SIDE : BLACK_QUEEN_SIDE, false);
       set_castling_right(c == WHITE ? WHITE_KING_SIDE : BLACK_KING_SIDE, false);
@@ -104,7 +112,7 @@ bool Board::apply(const Move& m, Undo& u) {
     }
   } else {
     half_move_clock = 0;
-    if (m.en_passant) {
+    if (w & (1u << 26)) {
       // The pawn taken stands behind the en-passant square; it is removed only if it is
       // there, so a move that does not fit the position cannot remove another piece.
       const int victim = c == WHITE ? en_passant_square - 8 : en_passant_square + 8;
@@ -128,11 +136,11 @@ bool Board::apply(const Move& m, Undo& u) {
   to_move = o;
 
   if (captured != NULL_KIND) clear_piece(captured, o, to);
-  if (m.promote == NULL_KIND) {
+  if (promote_field == 15) {
     move_piece(*this, kind, c, from, to);
   } else {
     clear_piece(kind, c, from);
-    set_piece(Kind(m.promote), c, to);
+    set_piece(Kind(promote_field), c, to);
   }
 
   return !in_check(c);
@@ -146,7 +154,9 @@ void Board::unapply(const Move& m, const Undo& u) {
   set_en_passant_square(u.en_passant_square);
   restore_castling(*this, u.castling_flags);
   half_move_clock = u.half_move_clock;
-  if (c == BLACK && full_move_number > 1) full_move_number--;
+  // Any number apply raised goes back, 0 included (EPD positions and FENs without counters
+  // start at 0).
+  if (c == BLACK && full_move_number > 0) full_move_number--;
 
   if (const Castling* castling = castling_of(m)) {
     clear_piece(KING, c, castling->king_to);

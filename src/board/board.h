@@ -4,9 +4,9 @@
 // change of a piece goes through set_piece / clear_piece, which keep all of these in step.
 //
 // A Board is a plain value copied as one block; callers try a move by copying the board and
-// applying the move to the copy. init_tables() (board/gentables.h) must have run before any
-// Board operation: do not build a Board() during static initialisation (use Board(ZEROED)
-// for a static object and assign a real position later).
+// applying the move to the copy. The tables of board/gentables.h are built while the program
+// loads (and again by init_tables() at program entry); Board(ZEROED) gives a static object
+// that needs no tables at all.
 #pragma once
 
 #include <bit>
@@ -286,11 +286,16 @@ inline bitboard Board::get_pawn_attacks(Color c) const {
 
 inline bool Board::is_attacked(Coord s, Color c) const {
   const bitboard theirs = color_to_board(c);
-  if (rook_attacks(s) & (queens | rooks) & theirs) return true;
-  if (bishop_attacks(s) & (queens | bishops) & theirs) return true;
+  // The sliding lookups only when a slider stands on one of the lines through s at all.
+  const bitboard straight = (queens | rooks) & theirs;
+  if ((rook_rays[s] & straight) && (rook_attacks(s) & straight)) return true;
+  const bitboard diagonal = (queens | bishops) & theirs;
+  if ((bishop_rays[s] & diagonal) && (bishop_attacks(s) & diagonal)) return true;
   if (knight_attacks[s] & knights & theirs) return true;
   if (king_attacks[s] & kings & theirs) return true;
-  return get_pawn_attacks(c) & masks_0[s];
+  // s is in get_pawn_attacks(c) exactly when one of c's pawns stands where a pawn of the
+  // other colour on s would attack.
+  return pawn_attacks[invert(c)][s] & pawns & theirs;
 }
 
 namespace board_detail {

@@ -28,9 +28,20 @@ constexpr std::uint32_t NO_KIND = 0xF;  // NULL_KIND in a 4-bit field
 constexpr std::uint32_t move_base(Coord from, Color c, Kind k, std::uint32_t promote = NO_KIND) {
   return std::uint32_t(from) | std::uint32_t(c & 3) << 12 | std::uint32_t(k) << 14 | promote << 22;
 }
-inline void push_move(Move_Vector& list, std::uint32_t base, Coord to, std::uint32_t captured) {
-  list.moves[list.count++] = std::bit_cast<Move>(base | std::uint32_t(to) << 6 | captured << 18);
-}
+// Appends to a list through a local pointer, written back once at the end. A list never takes
+// more than 255 moves (its count has 8 bits): beyond that the last slot is overwritten, so a
+// position text with absurd material cannot write past the list.
+struct Move_Writer {
+  Move_Vector& list;
+  Move* next;
+  Move* const last;
+  explicit Move_Writer(Move_Vector& l) : list(l), next(l.moves + l.count), last(l.moves + 254) {}
+  ~Move_Writer() { list.count = uint8(next - list.moves); }
+  void push(std::uint32_t base, Coord to, std::uint32_t captured) {
+    *next = std::bit_cast<Move>(base | std::uint32_t(to) << 6 | captured << 18);
+    next += next <= last;
+  }
+};
 
 // The 4-bit kind field of the piece on a square: NO_KIND when empty. No branches.
 inline std::uint32_t kind_field(const Board& b, Coord sq) {
@@ -40,19 +51,12 @@ inline std::uint32_t kind_field(const Board& b, Coord sq) {
   return k | std::uint32_t((~b.occupied >> sq) & 1) * NO_KIND;
 }
 
-// Squares a pawn of colour C on the squares of p attacks.
-template <Color C>
-inline bitboard pawn_captures(bitboard p) {
-  if constexpr (C == WHITE) return ((p & NOT_FILE_A) << 7) | ((p & NOT_FILE_H) << 9);
-  else return ((p & NOT_FILE_A) >> 9) | ((p & NOT_FILE_H) >> 7);
-}
-
 // One pawn's moves: targets in ascending order, four promotions on the last rank.
 template <Color C, bool CAPTURES_ONLY>
-inline void gen_pawn(const Board& b, Coord from, bitboard enemy, Move_Vector& list) {
+inline void gen_pawn(const Board& b, Coord from, bitboard enemy, Move_Writer& out) {
   const bitboard bit = bit_of(from);
   const bitboard empty = ~b.occupied;
-  const bitboard diagonals = pawn_captures<C>(bit);
+  const bitboard diagonals = pawn_attacks[C][from];
   bitboard targets = diagonals & enemy;
   if constexpr (!CAPTURES_ONLY) {
     const bitboard push = (C == WHITE ? bit << 8 : bit >> 8) & empty;
@@ -75,22 +79,23 @@ inline void gen_pawn(const Board& b, Coord from, bitboard enemy, Move_Vector& li
     const std::uint32_t captured = kind_field(b, to);
     if (rank_of(to) == LAST_RANK) [[unlikely]] {
       for (Kind promote : {ROOK, KNIGHT, BISHOP, QUEEN})
-        push_move(list, move_base(from, C, PAWN, std::uint32_t(promote)), to, captured);
+        out.push(move_base(from, C, PAWN, std::uint32_t(promote)), to, captured);
     } else if (captured == NO_KIND && file_of(to) != file_of(from)) [[unlikely]] {
-      push_move(list, base | 1u << 26, to, PAWN);
+      out.push(base | 1u << 26, to, PAWN);
     } else {
-      push_move(list, base, to, captured);
+      out.push(base, to, captured);
     }
   }
 }
 
 template <Color C, bool CAPTURES_ONLY>
 void generate(const Board& b, Move_Vector& list) {
+  Move_Writer out(list);
   const bitboard own = C == WHITE ? b.white_pieces : b.black_pieces;
   const bitboard enemy = C == WHITE ? b.black_pieces : b.white_pieces;
   const bitboard allowed = CAPTURES_ONLY ? enemy : ~own;
 
-  for (bitboard p = b.pawns & own; p;) gen_pawn<C, CAPTURES_ONLY>(b, pop_lowest(p), enemy, list);
+  for (bitboard p = b.pawns & own; p;) gen_pawn<C, CAPTURES_ONLY>(b, pop_lowest(p), enemy, out);
 
   const auto targets_of = [&](Kind k, Coord from) -> bitboard {
     switch (k) {
@@ -106,7 +111,7 @@ void generate(const Board& b, Move_Vector& list) {
       const std::uint32_t base = move_base(from, C, k);
       for (bitboard t = targets_of(k, from) & allowed; t;) {
         const Coord to = pop_lowest(t);
-        push_move(list, base, to, kind_field(b, to));
+        out.push(base, to, (b.occupied >> to) & 1 ? kind_field(b, to) : NO_KIND);
       }
     }
   }
@@ -116,7 +121,7 @@ void generate(const Board& b, Move_Vector& list) {
     const std::uint32_t base = move_base(from, C, KING);
     for (bitboard t = king_attacks[from] & allowed; t;) {
       const Coord to = pop_lowest(t);
-      push_move(list, base, to, kind_field(b, to));
+      out.push(base, to, (b.occupied >> to) & 1 ? kind_field(b, to) : NO_KIND);
     }
   }
 
@@ -132,9 +137,9 @@ void generate(const Board& b, Move_Vector& list) {
     constexpr bitboard QUEEN_SIDE_EMPTY =
         C == WHITE ? bit_of(B1) | bit_of(C1) | bit_of(D1) : bit_of(B8) | bit_of(C8) | bit_of(D8);
     if (king_side && !(b.occupied & KING_SIDE_EMPTY) && (own_rooks & bit_of(C == WHITE ? H1 : H8)))
-      list.push(Move(KING_FROM, C == WHITE ? G1 : G8, C, KING));
+      out.push(move_base(KING_FROM, C, KING), C == WHITE ? G1 : G8, NO_KIND);
     if (queen_side && !(b.occupied & QUEEN_SIDE_EMPTY) && (own_rooks & bit_of(C == WHITE ? A1 : A8)))
-      list.push(Move(KING_FROM, C == WHITE ? C1 : C8, C, KING));
+      out.push(move_base(KING_FROM, C, KING), C == WHITE ? C1 : C8, NO_KIND);
   }
 }
 
@@ -153,10 +158,11 @@ void Board::gen_captures(Move_Vector& list) const {
 void Board::gen_promotions(Move_Vector& list) const {
   const Color c = to_move;
   const bitboard rank_7 = c == WHITE ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
+  Move_Writer out(list);
   for (bitboard p = pawns & color_to_board(c) & rank_7; p;) {
     const Coord from = pop_lowest(p);
     const Coord to = Coord(c == WHITE ? from + 8 : from - 8);
-    if (!(occupied & bit_of(to))) list.push(Move(from, to, c, PAWN, NULL_KIND, QUEEN));
+    if (!(occupied & bit_of(to))) out.push(move_base(from, c, PAWN, QUEEN), to, NO_KIND);
   }
 }
 

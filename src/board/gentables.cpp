@@ -21,11 +21,15 @@ byte diag_widths_135[64];
 
 bitboard knight_attacks[64];
 bitboard king_attacks[64];
+bitboard pawn_attacks[2][64];
 
 bitboard rank_attacks[64][256];
 bitboard file_attacks[64][256];
 bitboard diag_attacks_45[64][256];
 bitboard diag_attacks_135[64][256];
+
+bitboard rook_rays[64];
+bitboard bishop_rays[64];
 
 bitboard squares_ahead[2][64];
 bitboard adjacent_files[64];
@@ -182,6 +186,11 @@ byte* init_diag_widths_135() {
   return fill_by_rotation(diag_widths_135, rot_135, geometry().width);
 }
 
+// The tables are also built while the program loads, so that a Board made during static
+// initialisation elsewhere, or a test without program entry, still finds them; building them
+// again (program entry calls init_tables) gives the same contents.
+[[maybe_unused]] const bool tables_built_at_load = (init_tables(), true);
+
 void init_tables() {
   for (int sq = 0; sq < 64; sq++) masks_0[sq] = bitboard(1) << sq;
   for (int sq = 0; sq < 64; sq++) {
@@ -210,9 +219,16 @@ void init_tables() {
   for (int sq = 0; sq < 64; sq++) {
     knight_attacks[sq] = offset_set(sq, KNIGHT_OFFSETS);
     king_attacks[sq] = offset_set(sq, KING_OFFSETS);
+    const bitboard bit = bitboard(1) << sq;
+    pawn_attacks[WHITE][sq] = ((bit & NOT_FILE_A) << 7) | ((bit & NOT_FILE_H) << 9);
+    pawn_attacks[BLACK][sq] = ((bit & NOT_FILE_A) >> 9) | ((bit & NOT_FILE_H) >> 7);
   }
 
   build_sliding_tables();
+  for (int sq = 0; sq < 64; sq++) {
+    rook_rays[sq] = rank_attacks[sq][0] | file_attacks[sq][0];
+    bishop_rays[sq] = diag_attacks_45[sq][0] | diag_attacks_135[sq][0];
+  }
   draw_zobrist_keys();
 
   for (int sq = 0; sq < 64; sq++) {

@@ -32,11 +32,18 @@ extern byte diag_widths_135[64];
 
 extern bitboard knight_attacks[64];
 extern bitboard king_attacks[64];
+// [c][s]: the squares a pawn of colour c on s attacks (diagonally ahead).
+extern bitboard pawn_attacks[2][64];
 
 extern bitboard rank_attacks[64][256];
 extern bitboard file_attacks[64][256];
 extern bitboard diag_attacks_45[64][256];
 extern bitboard diag_attacks_135[64][256];
+
+// Rank and file lines, and the two diagonals, through s on the empty board (s excluded):
+// a cheap first test of whether a sliding piece can reach s at all.
+extern bitboard rook_rays[64];
+extern bitboard bishop_rays[64];
 
 // [WHITE][s]: every square on a higher rank than s; [BLACK][s]: every square on a lower rank.
 extern bitboard squares_ahead[2][64];

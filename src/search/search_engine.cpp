@@ -7,6 +7,10 @@
 #include <cstring>
 #include <iostream>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include "front/session.h"
 
 const char* mode_name(int32 mode) {
@@ -19,14 +23,51 @@ const char* mode_name(int32 mode) {
   }
 }
 
-void Search_Engine::Free_Storage::operator()(TT_Entry* p) const { std::free(p); }
+// Zero-filled table storage whose pages are touched only when written. On Linux it is an
+// anonymous mapping aligned to 2 MiB and offered to the kernel as huge pages, so that a
+// probe is rarely a TLB miss on top of a cache miss.
+TT_Entry* Search_Engine::Table_Storage::allocate() {
+  const std::size_t table_bytes = TT_SIZE * sizeof(TT_Entry);
+#ifdef __linux__
+  constexpr std::size_t HUGE_PAGE = std::size_t(2) << 20;
+  bytes = table_bytes + HUGE_PAGE;
+  base = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (base == MAP_FAILED) {
+    base = nullptr;
+    return nullptr;
+  }
+  const std::uintptr_t aligned =
+      (reinterpret_cast<std::uintptr_t>(base) + HUGE_PAGE - 1) & ~std::uintptr_t(HUGE_PAGE - 1);
+  madvise(reinterpret_cast<void*>(aligned), table_bytes, MADV_HUGEPAGE);
+  table = reinterpret_cast<TT_Entry*>(aligned);
+#else
+  bytes = table_bytes;
+  base = std::calloc(TT_SIZE, sizeof(TT_Entry));
+  table = static_cast<TT_Entry*>(base);
+#endif
+  return table;
+}
+
+void Search_Engine::Table_Storage::clear() {
+  const std::size_t table_bytes = TT_SIZE * sizeof(TT_Entry);
+#ifdef __linux__
+  if (madvise(table, table_bytes, MADV_DONTNEED) == 0) return;
+#endif
+  std::memset(static_cast<void*>(table), 0, table_bytes);
+}
+
+Search_Engine::Table_Storage::~Table_Storage() {
+#ifdef __linux__
+  if (base != nullptr) munmap(base, bytes);
+#else
+  std::free(base);
+#endif
+}
 
 Search_Engine::Search_Engine() {
   tt_size = TT_SIZE;
-  // calloc: zero-filled, and pages never written are never touched.
-  tt_storage.reset(static_cast<TT_Entry*>(std::calloc(TT_SIZE, sizeof(TT_Entry))));
-  KV_ASSERT(tt_storage != nullptr);
-  tt = tt_storage.get();
+  tt = tt_storage.allocate();
+  KV_ASSERT(tt != nullptr);
   rt.clear();
   ponder_pv.count = 0;
   std::memset(static_cast<void*>(current_move), 0, sizeof current_move);
@@ -36,7 +77,7 @@ Search_Engine::Search_Engine() {
 void Search_Engine::reset() { reset_state(true); }
 
 void Search_Engine::reset_state(bool clear_table) {
-  if (clear_table) std::memset(static_cast<void*>(tt), 0, TT_SIZE * sizeof(TT_Entry));
+  if (clear_table) tt_storage.clear();
   tt_hits = tt_misses = tt_writes = tt_collisions = 0;
   ponder_time = 0;
   ponder_score = 0;
@@ -102,16 +143,6 @@ bool Search_Engine::is_triple_rep(const Board& b) const {
 
 // ---------------------------------------------------------------------------------------
 // Transposition table.
-
-const TT_Entry* Search_Engine::tt_lookup(const Board& b) {
-  const TT_Entry& e = tt_slot(b);
-  if (e.key == b.hash && e.bound != BOUND_NONE) {
-    ++tt_hits;
-    return &e;
-  }
-  ++tt_misses;
-  return nullptr;
-}
 
 Move Search_Engine::tt_move(const Board& b) {
   const TT_Entry* e = tt_lookup(b);

@@ -68,7 +68,15 @@ class Search_Engine {
   // Transposition table.
   TT_Entry& tt_slot(const Board& b) { return tt[b.hash & (TT_SIZE - 1)]; }
   // The entry of b when it is a hit (counted as a hit or a miss), else nullptr.
-  const TT_Entry* tt_lookup(const Board& b);
+  const TT_Entry* tt_lookup(const Board& b) {
+    const TT_Entry& e = tt_slot(b);
+    if (e.key == b.hash && e.bound != BOUND_NONE) {
+      ++tt_hits;
+      return &e;
+    }
+    ++tt_misses;
+    return nullptr;
+  }
   Move tt_move(const Board& b);
   void tt_update(const Board& b, int depth, int ply, const Move_Vector& pv, Score s, int alpha,
                  int beta);
@@ -76,6 +84,8 @@ class Search_Engine {
 
   // Move ordering.
   void order_moves(const Board& b, int ply, Move_Vector& moves);
+  // The ordering score of each move (one lookup of b in the table, counted).
+  void score_moves(const Board& b, int ply, const Move_Vector& moves, int32* scores);
   void collect_fail_high(int ply, const Move& m, Score s, int i);
   void history_update(int depth, int ply, const Move& m, Score s);
   void age_ordering_tables();
@@ -151,10 +161,16 @@ class Search_Engine {
   Move mate_killers[256];
 
  private:
-  struct Free_Storage {
-    void operator()(TT_Entry* p) const;
-  };
-  std::unique_ptr<TT_Entry, Free_Storage> tt_storage;
+  // The table's memory: an anonymous mapping on Linux, the C heap elsewhere.
+  struct Table_Storage {
+    void* base = nullptr;
+    std::size_t bytes = 0;
+    TT_Entry* table = nullptr;
+    TT_Entry* allocate();
+    // Zero-fills the table (on Linux by handing its pages back: they read as zero again).
+    void clear();
+    ~Table_Storage();
+  } tt_storage;
   // reset, with or without zero-filling the table (fresh storage is zero already, and
   // leaving its pages untouched keeps start-up fast and small).
   void reset_state(bool clear_table);

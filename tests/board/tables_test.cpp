@@ -83,6 +83,10 @@ TEST(TablesTest, LeaperAttacks) {
   EXPECT_EQ(king_attacks[63], squares({62, 54, 55}));  // h8: g8, g7, h7
   EXPECT_EQ(std::popcount(king_attacks[27]), 8);
   EXPECT_EQ(king_attacks[0], squares({1, 8, 9}));
+  EXPECT_EQ(pawn_attacks[WHITE][12], squares({19, 21}));  // e2: d3, f3
+  EXPECT_EQ(pawn_attacks[WHITE][8], squares({17}));       // a2: b3 only
+  EXPECT_EQ(pawn_attacks[BLACK][55], squares({46}));      // h7: g6 only
+  EXPECT_EQ(pawn_attacks[BLACK][52], squares({43, 45}));  // e7: d6, f6
 }
 
 TEST(TablesTest, SlidingExamples) {

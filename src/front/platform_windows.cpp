@@ -1,0 +1,102 @@
+// Windows: the performance counter as clock, the console and pipe tests for pending input,
+// Sleep, and unbuffered binary standard streams.
+#include "front/platform.h"
+
+#include <conio.h>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+
+#include "front/session.h"
+
+namespace {
+
+clock_ms_t counter_ms() {
+  static const LONGLONG frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f.QuadPart;
+  }();
+  LARGE_INTEGER count;
+  QueryPerformanceCounter(&count);
+  // count * 1000 / frequency, split so that the product cannot overflow.
+  const LONGLONG c = count.QuadPart;
+  return clock_ms_t(c / frequency) * 1000 + clock_ms_t(c % frequency) * 1000 / frequency;
+}
+
+// Standard input, classified once: a console or anything else (a pipe, a file, a device).
+struct Standard_Input {
+  HANDLE handle = nullptr;
+  bool known = false;
+  bool console = false;
+  bool console_set_up = false;
+};
+
+Standard_Input& standard_input() {
+  static Standard_Input input;
+  if (!input.known) {
+    input.handle = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode;
+    input.console = GetConsoleMode(input.handle, &mode) != 0;
+    input.known = true;
+  }
+  return input;
+}
+
+// Bytes waiting in a pipe. A failing peek (a broken pipe, or a handle that is not a pipe)
+// counts as pending, so that the next read meets the end of input or the error.
+bool pipe_pending(HANDLE handle) {
+  DWORD available = 0;
+  if (!PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) return true;
+  return available > 0;
+}
+
+}  // namespace
+
+clock_ms_t clock_ms() { return counter_ms(); }
+
+clock_ms_t cpu_time_ms() { return counter_ms(); }
+
+bool input_pending(int) {
+  Standard_Input& input = standard_input();
+  if (Session::protocol == PROTOCOL_CONSOLE) {
+    // A person at the console: one key press is enough, the line read then waits for the
+    // rest of the line. With standard input redirected there is no key to wait for (and
+    // _kbhit would never answer), so a pipe or file is asked directly.
+    return input.console ? _kbhit() != 0 : pipe_pending(input.handle);
+  }
+  if (input.console && !input.console_set_up) {
+    // A front end driving a console: window and mouse events would count as input.
+    DWORD mode;
+    if (GetConsoleMode(input.handle, &mode)) {
+      SetConsoleMode(input.handle, mode & ~DWORD(ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT));
+    }
+    FlushConsoleInputBuffer(input.handle);
+    input.console_set_up = true;
+  }
+  if (!input.console) return pipe_pending(input.handle);
+  DWORD events = 0;
+  GetNumberOfConsoleInputEvents(input.handle, &events);
+  return events > 1;
+}
+
+void idle_sleep() { Sleep(100); }
+
+void setup_standard_streams() {
+  // Binary mode: "\n" stays one byte on output, and "\r\n" input lines reach the dispatcher
+  // exactly as on Linux (the carriage return counts as white space there).
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
+bool is_terminal(int fd) {
+  // _isatty also says yes for character devices such as NUL; only a console is a terminal.
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  DWORD mode;
+  return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}

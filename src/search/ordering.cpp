@@ -1,0 +1,140 @@
+// Move ordering: the scores that decide which move of a node is tried first, the killer
+// tables kept at cut-offs and the history table kept at stored best moves.
+#include <cstring>
+
+#include "search/search_engine.h"
+
+namespace {
+
+constexpr int32 TT_MOVE_SCORE = 150000;
+constexpr int32 MATE_KILLER_SCORE = 125000;
+constexpr int32 MATE_KILLER_UP_SCORE = 124999;
+constexpr int32 RECAPTURE_SCORE = 50000;
+constexpr int32 WINNING_CAPTURE_SCORE = 100000;
+constexpr int32 EVEN_CAPTURE_SCORE = 50000;
+constexpr int32 QUEEN_PROMOTION_SCORE = 75000;
+constexpr int32 KILLER_SCORE = 25000;
+constexpr int32 KILLER_UP_SCORE = 24999;
+constexpr int32 KILLER2_SCORE = 10000;
+constexpr int32 KILLER2_UP_SCORE = 9999;
+constexpr int32 CASTLING_SCORE = 5000;
+
+bool is_castling(const Move& m) {
+  if (m.kind != KING) return false;
+  if (m.color == WHITE) return m.from == 4 && (m.to == 2 || m.to == 6);
+  if (m.color == BLACK) return m.from == 60 && (m.to == 58 || m.to == 62);
+  return false;
+}
+
+}  // namespace
+
+void Search_Engine::score_moves(const Board& b, int ply, const Move_Vector& moves,
+                                int32* scores) {
+  const Move hm = tt_move(b);
+  const int n = moves.count;
+  const bool up = ply >= 2;
+  const Move previous = ply > 0 ? current_move[ply - 1] : NULL_MOVE;
+  for (int k = 0; k < n; ++k) {
+    const Move m = moves.moves[k];
+    int32 s = 0;
+    if (m == hm) {
+      scores[k] = TT_MOVE_SCORE;
+      continue;
+    }
+    if (m == mate_killers[ply]) {
+      scores[k] = MATE_KILLER_SCORE;
+      continue;
+    }
+    if (up && m == mate_killers[ply - 2]) {
+      scores[k] = MATE_KILLER_UP_SCORE;
+      continue;
+    }
+    if (m.is_capture()) {
+      const int32 v = see(b, m);
+      if (ply > 0 && m.to == previous.to) {
+        scores[k] = v + RECAPTURE_SCORE;
+        continue;
+      }
+      if (v > 0) {
+        scores[k] = v + WINNING_CAPTURE_SCORE;
+        continue;
+      }
+      if (v == 0) {
+        scores[k] = EVEN_CAPTURE_SCORE;
+        continue;
+      }
+      s = v;  // a losing capture goes on like a quiet move
+    } else if (m.promote == QUEEN) {
+      scores[k] = QUEEN_PROMOTION_SCORE;
+      continue;
+    }
+    if (m == killers[ply]) {
+      s += KILLER_SCORE;
+    } else if (up && m == killers[ply - 2]) {
+      s += KILLER_UP_SCORE;
+    } else if (m == killers2[ply]) {
+      s += KILLER2_SCORE;
+    } else if (up && m == killers2[ply - 2]) {
+      s += KILLER2_UP_SCORE;
+    } else if (is_castling(m)) {
+      s += CASTLING_SCORE;
+    } else {
+      if (mate_history_max != 0)
+        s += int32(mate_history[m.from][m.to] * 500 / mate_history_max);
+      if (history_max != 0) s += int32(history[m.from][m.to] * 100 / history_max);
+    }
+    scores[k] = s;
+  }
+}
+
+void Search_Engine::order_moves(const Board& b, int ply, Move_Vector& moves) {
+  int32 scores[256];
+  score_moves(b, ply, moves, scores);
+  const int n = moves.count;
+  // Stable insertion sort, highest score first: equal scores keep generation order.
+  for (int k = 1; k < n; ++k) {
+    const int32 s = scores[k];
+    const Move m = moves.moves[k];
+    int j = k;
+    while (j > 0 && scores[j - 1] < s) {
+      scores[j] = scores[j - 1];
+      moves.moves[j] = moves.moves[j - 1];
+      --j;
+    }
+    scores[j] = s;
+    moves.moves[j] = m;
+  }
+}
+
+void Search_Engine::collect_fail_high(int ply, const Move& m, Score s, int i) {
+  if (i <= 0) return;
+  if (s > MATE_BOUND) {
+    if (m != mate_killers[ply]) {
+      mate_killers[ply] = m;
+      return;
+    }
+  }
+  if (m.is_capture() || m.promote == QUEEN) return;
+  if (m == killers[ply]) return;
+  killers2[ply] = killers[ply];
+  killers[ply] = m;
+  KV_ASSERT(killers[ply] != killers2[ply]);
+}
+
+void Search_Engine::history_update(int depth, int ply, const Move& m, Score s) {
+  // 2 to the power depth as a positive 32-bit weight: depths of 31 and more (reachable
+  // through extensions) weigh like depth 30.
+  const int32 weight = depth <= 0 ? 1 : depth >= 31 ? int32(1) << 30 : int32(1) << depth;
+  counter& h = history[m.from][m.to];
+  h += counter(weight);
+  if (h > history_max) history_max = h;
+  if (s > MATE_BOUND) {
+    // Winning mates take 2 to the power ply away from the move's counter (unsigned, so a
+    // counter at zero wraps near the top); with the unsigned product in order_moves the
+    // ordering term stays between 0 and 500.
+    const counter mate_weight = ply >= 63 ? counter(1) << 63 : counter(1) << ply;
+    counter& mh = mate_history[m.from][m.to];
+    mh -= mate_weight;
+    if (mh > mate_history_max) mate_history_max = mh;
+  }
+}

@@ -1,0 +1,181 @@
+// Move ordering scores, the killer tables and the history table.
+#include <algorithm>
+
+#include "search_fixture.h"
+
+namespace {
+
+using namespace search_test;
+
+class Ordering : public Search_Test {
+ protected:
+  int32 score_of(const Board& b, int ply, const std::string& calg) {
+    const Move_Vector moves(b);
+    int32 scores[256];
+    engine->score_moves(b, ply, moves, scores);
+    for (int i = 0; i < moves.count; ++i)
+      if (b.to_calg(moves.moves[i]) == calg) return scores[i];
+    ADD_FAILURE() << "no move " << calg;
+    return 0;
+  }
+  void store_table_move(const Board& b, const std::string& calg) {
+    engine->tt_update(b, 1, 0, Move_Vector(move_of(b, calg)), 0, -1, 1);
+  }
+};
+
+// White: Ke1 Ra1 Rh1 Qd1 Nc3 Pa7; Black: Ke8 Qb4 Nd5 Pe6: every scoring rule has a move
+// to apply to (the ordering works on pseudo-legal moves, so the pinned knight counts).
+const char* const MIXED = "4k3/P7/4p3/3n4/1q6/2N5/8/R2QK2R w KQ - 0 1";
+
+TEST_F(Ordering, ScoresOfTheRules) {
+  const Board b = position(MIXED);
+  struct Case {
+    const char* move;
+    int ply;
+    int32 expected;
+  } cases[] = {
+      {"c3d5", 0, 100 + 100000},   // N takes N, e6 takes back, the queen takes again
+      {"c3b1", 0, 0},              // quiet, no history
+      {"a7a8q", 0, 75000},         // quiet queen promotion
+      {"a7a8n", 0, 0},             // under-promotion is a quiet move
+      {"e1g1", 0, 5000},           // castling
+      {"d1d5", 0, -550},           // losing capture (325 - 975 + 100): SEE, then quiet bonuses
+  };
+  for (const Case& c : cases) EXPECT_EQ(score_of(b, c.ply, c.move), c.expected) << c.move;
+}
+
+TEST_F(Ordering, TableMoveKillersAndRecapture) {
+  const Board b = position(MIXED);
+  const Move quiet = move_of(b, "c3b1"), other = move_of(b, "h1h2"), losing = move_of(b, "d1d5");
+  // The table move scores 150000 even when it is a losing capture or a killer.
+  store_table_move(b, "d1d5");
+  engine->killers[3] = losing;
+  EXPECT_EQ(score_of(b, 3, "d1d5"), 150000);
+  engine->reset();
+  EXPECT_EQ(engine->tt_move(b), NULL_MOVE);
+
+  engine->killers[5] = quiet;
+  engine->killers[3] = other;
+  engine->killers2[5] = other;
+  EXPECT_EQ(score_of(b, 5, "c3b1"), 25000);
+  EXPECT_EQ(score_of(b, 5, "h1h2"), 24999);  // killers two plies up before killers2
+  engine->killers[3] = NULL_MOVE;
+  EXPECT_EQ(score_of(b, 5, "h1h2"), 10000);
+  engine->killers2[5] = NULL_MOVE;
+  engine->killers2[3] = other;
+  EXPECT_EQ(score_of(b, 5, "h1h2"), 9999);
+  // Plies 0 and 1 never look two plies up.
+  engine->killers[0] = other;
+  EXPECT_EQ(score_of(b, 2, "h1h2"), 24999);
+  EXPECT_EQ(score_of(b, 1, "h1h2"), 0);
+
+  // A losing capture that is a killer scores its SEE plus the killer bonus.
+  engine->killers[4] = losing;
+  EXPECT_EQ(score_of(b, 4, "d1d5"), -550 + 25000);
+
+  // Mate killers of this ply and two plies up.
+  engine->mate_killers[6] = quiet;
+  engine->mate_killers[4] = other;
+  EXPECT_EQ(score_of(b, 6, "c3b1"), 125000);
+  EXPECT_EQ(score_of(b, 6, "h1h2"), 124999);
+
+  // A capture onto the square the previous move went to: SEE + 50000, even when that
+  // move was no capture and the SEE is negative.
+  engine->current_move[7] = Move(60, 35, BLACK, KING);  // any move ending on d5
+  EXPECT_EQ(score_of(b, 8, "d1d5"), -550 + 50000);
+  EXPECT_EQ(score_of(b, 8, "c3d5"), 100 + 50000);
+  // Captures elsewhere: SEE + 100000 when winning, 50000 when even.
+  const Board win = position("4k3/8/8/3q4/8/8/8/3QK3 w - - 0 1");
+  EXPECT_EQ(score_of(win, 0, "d1d5"), 975 + 100000);
+  const Board even = position("4k3/8/4p3/3n4/8/4N3/8/4K3 w - - 0 1");
+  EXPECT_EQ(score_of(even, 0, "e3d5"), 50000);
+}
+
+TEST_F(Ordering, HistoryScaleAndStableOrder) {
+  const Board b = position("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+  // With all history zero the generation order stays.
+  Move_Vector generated(b), ordered(b);
+  engine->order_moves(b, 0, ordered);
+  ASSERT_EQ(generated.count, ordered.count);
+  for (int i = 0; i < generated.count; ++i) EXPECT_EQ(generated.moves[i], ordered.moves[i]);
+
+  const Move a1a5 = move_of(b, "a1a5"), a1a3 = move_of(b, "a1a3");
+  engine->history_update(3, 0, a1a5, 0);  // +8
+  engine->history_update(1, 0, a1a3, 0);  // +2
+  EXPECT_EQ(engine->history[0][32], 8u);
+  EXPECT_EQ(engine->history_max, 8u);
+  EXPECT_EQ(score_of(b, 0, "a1a5"), 100);
+  EXPECT_EQ(score_of(b, 0, "a1a3"), 25);
+  engine->order_moves(b, 0, ordered);
+  EXPECT_EQ(ordered.moves[0], a1a5);
+  EXPECT_EQ(ordered.moves[1], a1a3);
+  // The moves of equal score follow in generation order.
+  int k = 2;
+  for (int i = 0; i < generated.count; ++i)
+    if (generated.moves[i] != a1a5 && generated.moves[i] != a1a3) {
+      EXPECT_EQ(ordered.moves[k++], generated.moves[i]);
+    }
+}
+
+TEST_F(Ordering, HistoryWeightsForDeepSearches) {
+  const Move m(12, 28, WHITE, PAWN);
+  struct Case {
+    int depth;
+    Search_Engine::counter weight;
+  } cases[] = {{0, 1}, {1, 2}, {10, 1024}, {30, 1u << 30}, {31, 1u << 30}, {200, 1u << 30}};
+  for (const Case& c : cases) {
+    engine->reset();
+    engine->history_update(c.depth, 0, m, 0);
+    EXPECT_EQ(engine->history[12][28], c.weight) << c.depth;
+    EXPECT_EQ(engine->history_max, c.weight) << c.depth;
+  }
+}
+
+TEST_F(Ordering, CutOffsAndKillers) {
+  const Move quiet1(1, 18, WHITE, KNIGHT), quiet2(6, 21, WHITE, KNIGHT);
+  const Move capture(12, 21, WHITE, PAWN, KNIGHT), promotion(48, 56, WHITE, PAWN, NULL_KIND, QUEEN);
+  // The first move of the list changes nothing.
+  engine->collect_fail_high(3, quiet1, 100, 0);
+  EXPECT_EQ(engine->killers[3].word(), 0u);
+  // Captures and queen promotions are no killers.
+  engine->collect_fail_high(3, capture, 100, 2);
+  engine->collect_fail_high(3, promotion, 100, 2);
+  EXPECT_EQ(engine->killers[3].word(), 0u);
+  engine->collect_fail_high(3, quiet1, 100, 2);
+  EXPECT_EQ(engine->killers[3], quiet1);
+  engine->collect_fail_high(3, quiet1, 100, 2);  // the same killer again: nothing moves
+  EXPECT_EQ(engine->killers2[3].word(), 0u);
+  engine->collect_fail_high(3, quiet2, 100, 5);
+  EXPECT_EQ(engine->killers[3], quiet2);
+  EXPECT_EQ(engine->killers2[3], quiet1);
+  // A winning mate score sets the mate killer; a capture there changes nothing else.
+  engine->collect_fail_high(4, capture, 19990, 1);
+  EXPECT_EQ(engine->mate_killers[4], capture);
+  EXPECT_EQ(engine->killers[4].word(), 0u);
+  // The same mate killer again goes on to the killer rule.
+  engine->collect_fail_high(4, quiet1, 19990, 1);
+  engine->collect_fail_high(4, quiet1, 19990, 1);
+  EXPECT_EQ(engine->mate_killers[4], quiet1);
+  EXPECT_EQ(engine->killers[4], quiet1);
+}
+
+TEST_F(Ordering, AgeingAndClearing) {
+  const Move m1(1, 18, WHITE, KNIGHT), m2(6, 21, WHITE, KNIGHT);
+  engine->history_update(4, 0, m1, 0);
+  engine->killers[2] = m1;
+  engine->killers2[3] = m2;
+  engine->mate_killers[255] = m2;
+  engine->age_ordering_tables();
+  EXPECT_EQ(engine->history[1][18], 4u);
+  EXPECT_EQ(engine->history_max, 4u);
+  EXPECT_EQ(engine->killers[0], m1);
+  EXPECT_EQ(engine->killers2[1], m2);
+  EXPECT_EQ(engine->mate_killers[253], m2);
+  EXPECT_EQ(engine->mate_killers[255], NULL_MOVE);
+  engine->clear_ordering_tables();
+  EXPECT_EQ(engine->history[1][18], 0u);
+  EXPECT_EQ(engine->history_max, 0u);
+  EXPECT_EQ(engine->killers[0].word(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,339 @@
+// The node search and the driver: mates, draws, the table probe, the thinking output,
+// pondering's hand-over and interruption.
+#include <regex>
+
+#include "eval/eval.h"
+#include "search_fixture.h"
+
+namespace {
+
+using namespace search_test;
+
+class Search : public Search_Test {};
+
+// The last iteration line of a thinking output.
+std::string last_iteration_line(const std::string& thinking) {
+  std::istringstream in(thinking);
+  std::string line, last;
+  const std::regex iteration("^ *[0-9]+ .*");
+  while (std::getline(in, line))
+    if (std::regex_match(line, iteration) && line.find("Ply") == std::string::npos) last = line;
+  return last;
+}
+
+TEST_F(Search, MatesAreFoundWithTheirDistance) {
+  struct Case {
+    const char* name;
+    const char* fen;
+    int depth;
+    Score score;
+    const char* mate_column;
+  } cases[] = {
+      {"mate in 1", "1k6/7R/8/8/8/8/8/6RK w - - 0 1", 3, 19999, " +Mate 1"},
+      {"mate in 2", "8/1k6/7R/8/8/8/8/6RK w - - 0 1", 4, 19997, " +Mate 3"},
+      {"mate in 3", "8/8/1k6/7R/8/8/8/6RK w - - 0 1", 6, 19995, " +Mate 5"},
+      {"mated in 2 plies", "7k/5K2/6P1/p7/8/8/8/1R6 b - - 0 1", 3, -19998, " -Mate 2"},
+  };
+  for (const Case& c : cases) {
+    engine->reset();
+    engine->set_fixed_time(1000000);
+    Move_Vector pv;
+    EXPECT_EQ(search_to(position(c.fen), c.depth, pv), c.score) << c.name;
+    const std::string line = last_iteration_line(thinking);
+    EXPECT_EQ(line.substr(3, 8), c.mate_column) << c.name << ": " << line;
+  }
+}
+
+TEST_F(Search, MateAndStalemateInsideTheSearch) {
+  // Black to move is mated: at ply 3 the node scores 3 - 20000.
+  const Board mated = position("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
+  Move_Vector pv;
+  EXPECT_EQ(engine->search(mated, 2, 3, pv, -30000, 30000, true), 3 - 20000);
+  const Board stalemate = position("7k/5K2/6Q1/8/8/8/8/8 b - - 0 1");
+  pv.count = 0;
+  EXPECT_EQ(engine->search(stalemate, 2, 3, pv, -30000, 30000, true), 0);
+  EXPECT_EQ(pv.count, 0);
+}
+
+TEST_F(Search, StalemateTrapIsAvoided) {
+  // Nxa1 takes Black's last mobile piece and stalemates; any other move keeps the win.
+  const Board b = position("7k/5K1p/7P/8/8/1N6/8/n7 w - - 0 1");
+  Move_Vector pv;
+  const Score s = search_to(b, 4, pv);
+  EXPECT_NE(b.to_calg(pv[0]), "b3a1");
+  EXPECT_GT(s, 0);
+}
+
+TEST_F(Search, RepetitionOfTheGameIsADraw) {
+  // White, a queen down, can only hope to reach a position of the game again.
+  const Board b = position("7k/8/8/8/3q4/8/8/K7 w - - 0 1");
+  Board after = b;
+  ASSERT_TRUE(after.apply(move_of(b, "a1a2")));
+  engine->rt_push(after);
+  Move_Vector pv;
+  EXPECT_EQ(search_to(b, 3, pv), 0);
+  EXPECT_EQ(b.to_calg(pv[0]), "a1a2");
+  EXPECT_EQ(engine->rep_count(after), 1);  // the search gave the counts back
+  EXPECT_EQ(engine->rt.size(), 1u);
+}
+
+TEST_F(Search, FiftyMoveRuleAndMateDistanceWindow) {
+  // At 99 the node searches its moves (whose children reach 100); at 100 it is a draw at
+  // once, before any move is generated and ordered.
+  Board b = position("4k3/8/8/8/8/8/8/R3K3 w - - 99 80");
+  Move_Vector pv;
+  engine->tt_misses = 0;
+  EXPECT_EQ(engine->search(b, 2, 1, pv, -30000, 30000, true), 0);
+  EXPECT_GT(engine->tt_misses, 0u);
+  b.half_move_clock = 100;
+  pv.count = 0;
+  engine->tt_misses = 0;
+  EXPECT_EQ(engine->search(b, 2, 1, pv, -30000, 30000, true), 0);
+  EXPECT_EQ(engine->tt_misses, 0u);
+  // An alpha already at 20000 - ply returns at once.
+  b.half_move_clock = 0;
+  engine->nodes = engine->qnodes = 0;
+  EXPECT_EQ(engine->search(b, 4, 6, pv, 19994, 30000, true), 19994);
+  EXPECT_EQ(engine->nodes + engine->qnodes, 0u);
+}
+
+TEST_F(Search, ProbeAdjustsMateScoresAndHonoursItsConditions) {
+  Board b = position("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+  const Move m = move_of(b, "a1a7");
+  TT_Entry& e = engine->tt_slot(b);
+  struct Case {
+    Score stored;
+    int entry_depth, depth, ply, half_move_clock;
+    bool repeated;
+    bool used;
+    Score read;
+  } cases[] = {
+      {20000 - 6, 5, 5, 2, 0, false, true, 20000 - 8},
+      {-(20000 - 6), 5, 3, 2, 0, false, true, -(20000 - 8)},
+      {123, 5, 5, 9, 0, false, true, 123},
+      {123, 5, 6, 2, 0, false, false, 0},
+      {123, 5, 5, 2, 89, false, true, 123},
+      {123, 5, 5, 2, 90, false, false, 0},
+      {123, 5, 5, 2, 0, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    engine->reset();
+    b.half_move_clock = std::uint16_t(c.half_move_clock);
+    e = TT_Entry{b.hash, m, c.stored, std::int8_t(c.entry_depth), BOUND_EXACT};
+    if (c.repeated) engine->rt_push(b);
+    Move_Vector pv;
+    engine->nodes = 0;
+    const Score s = engine->search_with_memory(b, c.depth, c.ply, pv, -30000, 30000, true);
+    EXPECT_EQ(engine->tt_hits >= 1, true);
+    if (c.used) {
+      EXPECT_EQ(s, c.read) << c.stored << " ply " << c.ply;
+      ASSERT_EQ(pv.count, 1);
+      EXPECT_EQ(pv[0], m);
+      EXPECT_EQ(engine->nodes, 1u);  // no search below
+    } else {
+      EXPECT_NE(s, c.stored) << "depth " << c.depth << ", clock " << c.half_move_clock;
+    }
+  }
+  // An exact entry without a move returns its score with an empty variation.
+  engine->reset();
+  b.half_move_clock = 0;
+  e = TT_Entry{b.hash, NULL_MOVE, 42, 3, BOUND_EXACT};
+  Move_Vector pv;
+  EXPECT_EQ(engine->search_with_memory(b, 2, 1, pv, -30000, 30000, true), 42);
+  EXPECT_EQ(pv.count, 0);
+  // Bounds narrow the window: a lower bound at or above beta ends the node.
+  e = TT_Entry{b.hash, m, 500, 9, BOUND_LOWER};
+  engine->nodes = 0;
+  EXPECT_EQ(engine->search_with_memory(b, 2, 1, pv, -100, 300, true), 500);
+  EXPECT_EQ(engine->nodes, 1u);
+  e = TT_Entry{b.hash, m, -500, 9, BOUND_UPPER};
+  EXPECT_EQ(engine->search_with_memory(b, 2, 1, pv, -100, 300, true), -100);
+}
+
+TEST_F(Search, LinesStopBeforeThePerPlyTablesEnd) {
+  const Board b = position("r3k2r/pppq1ppp/2n2n2/3pp3/3PP3/2N2N2/PPPQ1PPP/R3K2R w KQkq - 0 1");
+  Move_Vector pv;
+  Search_Engine reference;
+  const Score expected = reference.quiesce(b, -30000, 30000);
+  for (int ply : {MAX_SEARCH_PLY, 254, 255}) {
+    pv.count = 0;
+    EXPECT_EQ(engine->search(b, 8, ply, pv, -30000, 30000, true), expected) << ply;
+  }
+}
+
+TEST_F(Search, FutilityAndRazoringMargins) {
+  // No captures, checks or pawn moves to the seventh rank; fewer than 12 pieces, so no
+  // null move.
+  const Board b = position("4k3/3p4/8/8/8/8/3P4/4K3 w - - 0 1");
+  const int material = 0;
+  int legal = 0;
+  Move_Vector all(b);
+  for (int i = 0; i < all.count; ++i) {
+    Board copy = b;
+    legal += copy.apply(all.moves[i]);
+  }
+  // Counts of the node itself; -1 where nodes further down may count too.
+  struct Case {
+    int depth, alpha;
+    long fut, xft, rzr;
+  } cases[] = {
+      {1, material + 301, legal, 0, 0},
+      {1, material + 300, 0, 0, 0},
+      {2, material + 501, 0, legal, 0},
+      {2, material + 500, 0, 0, 0},
+      // Razored: the first move is searched at depth 2 - 1, the later ones fall to the
+      // futility rule of depth 2.
+      {3, material + 1075, 0, legal - 1, 1},
+      {3, material + 1074, -1, -1, 0},
+  };
+  ASSERT_EQ(legal, 6);
+  for (const Case& c : cases) {
+    engine->reset();
+    engine->fut = engine->xft = engine->rzr = 0;
+    Move_Vector pv;
+    EXPECT_EQ(engine->search(b, c.depth, 1, pv, Score(c.alpha), Score(c.alpha + 1), true), c.alpha);
+    if (c.fut >= 0) {
+      EXPECT_EQ(engine->fut, Search_Engine::counter(c.fut)) << c.depth << " " << c.alpha;
+    }
+    if (c.xft >= 0) {
+      EXPECT_EQ(engine->xft, Search_Engine::counter(c.xft)) << c.depth << " " << c.alpha;
+    }
+    EXPECT_EQ(engine->rzr, Search_Engine::counter(c.rzr)) << c.depth << " " << c.alpha;
+  }
+}
+
+TEST_F(Search, ThinkingOutputShape) {
+  const Board b = position("1k6/7R/8/8/8/8/8/6RK w - - 0 1");
+  Move_Vector pv;
+  Session::protocol = PROTOCOL_CONSOLE;
+  search_to(b, 3, pv);
+  std::istringstream in(thinking);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "1k6/7R/8/8/8/8/8/6RK w - - 0 1");
+  std::getline(in, line);
+  EXPECT_EQ(line, "Ply    Eval    Time     Nodes    QNodes   Principal Variation");
+  // Depth 1 ends in the quiescence search, which sees no mate; depth 2 sees it.
+  std::getline(in, line);
+  EXPECT_TRUE(std::regex_match(line, std::regex("  1 +[0-9]+ +[0-9]+\\.[0-9]{2} {1,10}[0-9]+ {1,10}[0-9]+   .*")))
+      << line;
+  std::getline(in, line);
+  EXPECT_TRUE(std::regex_match(line, std::regex("  2 \\+Mate 1 +[0-9]+\\.[0-9]{2} {1,10}[0-9]+ {1,10}[0-9]+   Rg8# ")))
+      << line;
+  EXPECT_EQ(line.size(), 3 + 8 + 8 + 10 + 10 + 3 + 5u);
+  // The third iteration finds the same mate and prints nothing; the statistics follow.
+  std::getline(in, line);
+  EXPECT_EQ(line, "");
+  std::getline(in, line);
+  EXPECT_TRUE(std::regex_match(line, std::regex("pv hist: ([0-9]+\\.[0-9]{2}% ){10}"))) << line;
+  std::getline(in, line);
+  EXPECT_TRUE(std::regex_match(line, std::regex("qpv hist: ([0-9]+\\.[0-9]{2}% ){10}"))) << line;
+  std::getline(in, line);
+  EXPECT_TRUE(std::regex_match(
+      line, std::regex("tt hit rate [0-9.]+%, coll rate [0-9.]+%, ph hit [0-9.]+%, ph coll [0-9.]+%, asp: [0-9]+")))
+      << line;
+  std::getline(in, line);
+  EXPECT_TRUE(std::regex_match(
+      line, std::regex("null: [0-9]+, ext: [0-9]+ rzr: [0-9]+, fut: [0-9]+, xft: [0-9]+, lmr: [0-9]+")))
+      << line;
+  std::getline(in, line);
+  EXPECT_TRUE(std::regex_match(line, std::regex("dlt: [0-9]+(, [0-9]+\\.[0-9]{2} knps\\.|\\? knps\\.)"))) << line;
+  EXPECT_FALSE(std::getline(in, line));
+
+  Session::protocol = PROTOCOL_XBOARD;
+  engine->iteration_start = clock_ms() - 1234;
+  engine->nodes = 7;
+  engine->qnodes = 5;
+  Captured_Stream out(std::cout);
+  engine->print_iteration(b, 3, -19998, Move_Vector(move_of(b, "g1g8")));
+  engine->print_iteration(b, 12, -37, Move_Vector());
+  engine->print_header(b);
+  Session::protocol = PROTOCOL_CONSOLE;
+  EXPECT_TRUE(std::regex_match(out.text.str(),
+                               std::regex("  3 -Mate 2     12[3-9]        12   Rg8# \n"
+                                          " 12     -37     12[3-9]        12   \n"
+                                          "1k6/7R/8/8/8/8/8/6RK w - - 0 1\n"
+                                          "Ply    Eval    Time     Nodes   Principal Variation\n")))
+      << out.text.str();
+}
+
+TEST_F(Search, PonderHitHandsOverTheResult) {
+  const Board b = position("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+  const Move m = move_of(b, "a1a7");
+  engine->ponder_board = b;
+  engine->ponder_pv = Move_Vector(m);
+  engine->ponder_score = 321;
+  engine->ponder_time = 5000;
+  struct Case {
+    int32 fixed_time;
+    bool hit;
+  } cases[] = {{5000, true}, {4000, true}, {5001, false}};
+  for (const Case& c : cases) {
+    engine->set_fixed_time(c.fixed_time);
+    Move_Vector pv;
+    Captured_Stream out(std::cout);
+    const Score s = engine->start_search(b, 1, pv);
+    if (c.hit) {
+      EXPECT_EQ(out.text.str(), "ponder hit: 5000\n");
+      EXPECT_EQ(s, 321);
+      ASSERT_EQ(pv.count, 1);
+      EXPECT_EQ(pv[0], m);
+    } else {
+      EXPECT_EQ(out.text.str().rfind("ponder hit", 0), std::string::npos);
+    }
+  }
+  // In UNLIMITED mode (no allocated time) every matching ponder result is a hit.
+  engine->controls.mode = UNLIMITED;
+  engine->ponder_time = 0;
+  Move_Vector pv;
+  Captured_Stream out(std::cout);
+  EXPECT_EQ(engine->start_search(b, 1, pv), 321);
+}
+
+TEST_F(Search, InterruptionKeepsTheLastCompletedIteration) {
+  const Board b = position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+  // After reset: EXACT with no fixed time, so the first poll of an iteration stops it.
+  engine->reset();
+  Board game = b;
+  engine->rt_push(game);
+  const auto rt_before = engine->rt;
+  Move_Vector pv;
+  Captured_Stream out(std::cout);
+  const Score s = engine->compute_pv(b, 256, pv);
+  EXPECT_TRUE(engine->interrupted);
+  EXPECT_EQ(engine->rt, rt_before);
+  int completed = 0;
+  while (completed < 256 && engine->iteration_nodes[completed + 1] != 0) ++completed;
+  ASSERT_GE(completed, 1);
+  ASSERT_LT(completed, 256);
+  EXPECT_LT(engine->iteration_nodes[completed], 65536u);
+
+  // A fresh engine searching exactly that many iterations without a time limit agrees.
+  Search_Engine fresh;
+  fresh.set_fixed_time(1000000);
+  fresh.rt_push(game);
+  Move_Vector reference;
+  const Score expected = fresh.compute_pv(b, completed, reference);
+  EXPECT_FALSE(fresh.interrupted);
+  EXPECT_EQ(s, expected);
+  EXPECT_EQ(pv[0], reference[0]);
+}
+
+TEST_F(Search, FixedDepthIsDeterministic) {
+  const Board b = position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+  Search_Engine::counter counts[2] = {};
+  Move best[2];
+  for (int run = 0; run < 2; ++run) {
+    engine = std::make_unique<Search_Engine>();
+    engine->set_fixed_time(1000000);
+    Move_Vector pv;
+    search_to(b, 4, pv);
+    best[run] = pv[0];
+    for (auto n : engine->iteration_nodes) counts[run] += n;
+  }
+  EXPECT_EQ(counts[0], counts[1]);
+  EXPECT_EQ(best[0], best[1]);
+  EXPECT_GT(counts[0], 100u);
+}
+
+}  // namespace

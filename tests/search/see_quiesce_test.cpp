@@ -1,0 +1,100 @@
+// Static exchange evaluation and the quiescence search.
+#include "eval/eval.h"
+#include "search_fixture.h"
+
+namespace {
+
+using namespace search_test;
+
+struct See_Case {
+  const char* name;
+  const char* fen;
+  const char* move;
+  int expected;
+};
+
+class Exchange : public Search_Test {};
+
+TEST_F(Exchange, ValuesOfCaptures) {
+  const See_Case cases[] = {
+      {"pawn takes a defended queen", "4k3/8/4p3/3q4/4P3/8/8/4K3 w - - 0 1", "e4d5", 875},
+      {"queen takes a pawn defended by a pawn", "4k3/8/4p3/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", -875},
+      {"rook takes a knight defended by a pawn", "4k3/8/4p3/3n4/8/8/8/3RK3 w - - 0 1", "d1d5", -175},
+      {"rook takes an undefended knight", "4k3/8/8/3n4/8/8/8/3RK3 w - - 0 1", "d1d5", 325},
+      {"knight takes a knight defended once", "4k3/8/4p3/3n4/8/4N3/8/4K3 w - - 0 1", "e3d5", 0},
+      {"bishop takes a knight defended by a pawn", "4k3/8/4p3/3n4/8/8/6B1/4K3 w - - 0 1", "g2d5", 0},
+      // The rook behind the first one joins in once the first has gone: the rotated
+      // occupancies follow the exchange.
+      {"doubled rooks against a defending rook", "3rk3/8/8/3n4/8/8/3R4/3RK3 w - - 0 1", "d2d5", 325},
+      {"bishop behind a queen on the diagonal", "4k3/8/2p5/3n4/4Q3/5B2/8/4K3 w - - 0 1", "e4d5", -550},
+      {"en passant is worth a pawn", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 100},
+      {"a quiet move is worth nothing", "4k3/8/8/3n4/8/8/8/3RK3 w - - 0 1", "d1d2", 0},
+  };
+  for (const See_Case& c : cases) {
+    const Board b = position(c.fen);
+    const Move m = move_of(b, c.move);
+    EXPECT_EQ(engine->see(b, m), c.expected) << c.name;
+    // The exchange works on a copy: the board is untouched.
+    EXPECT_EQ(b.to_fen(), position(c.fen).to_fen()) << c.name;
+  }
+}
+
+TEST_F(Exchange, FastCaptureKeepsTheBitboardsConsistent) {
+  Board b = position("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
+  apply_fast_capture(b, move_of(b, "e5d6"));
+  EXPECT_EQ(b.to_move, BLACK);
+  EXPECT_EQ(b.white_pieces & b.black_pieces, 0u);
+  EXPECT_EQ(b.white_pieces | b.black_pieces, b.occupied);
+  EXPECT_EQ(b.pawns, masks_0[43]);  // only the capturing pawn, now on d6
+  EXPECT_EQ(b.occupied_90 & masks_90[35], 0u);
+  EXPECT_NE(b.occupied_45 & masks_45[43], 0u);
+}
+
+class Quiescence : public Search_Test {};
+
+TEST_F(Quiescence, DeltaPruningMargin) {
+  const Board b = position("r3k3/8/8/8/8/8/8/4K2R w - - 0 1");
+  const Score e = Eval(b).evaluate();
+  struct Case {
+    int below;
+    bool pruned;
+  } cases[] = {{976, true}, {975, false}, {2000, true}};
+  for (const Case& c : cases) {
+    engine->dlt = 0;
+    const Score alpha = Score(e + c.below);
+    const Score s = engine->quiesce(b, alpha, Score(alpha + 50));
+    EXPECT_EQ(engine->dlt, c.pruned ? 1u : 0u) << c.below;
+    EXPECT_EQ(s, alpha) << c.below;  // nothing reaches alpha either way
+  }
+}
+
+TEST_F(Quiescence, StandPatAndCaptures) {
+  // A quiet position returns its stand-pat score, or alpha when that is higher.
+  const Board quiet = position("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+  const Score e = Eval(quiet).evaluate();
+  EXPECT_EQ(engine->quiesce(quiet, -30000, 30000), e);
+  EXPECT_EQ(engine->quiesce(quiet, Score(e + 10), Score(e + 20)), e + 10);
+  // A stand pat at or above beta is returned as it is, above beta.
+  engine->qnodes = 0;
+  EXPECT_EQ(engine->quiesce(quiet, Score(e - 100), Score(e - 50)), e);
+  EXPECT_EQ(engine->qnodes, 1u);
+
+  // A hanging queen is taken; a queen guarded by a pawn is not taken by the queen.
+  const Board hanging = position("4k3/8/8/3q4/8/8/8/3QK3 w - - 0 1");
+  const Score win = engine->quiesce(hanging, -30000, 30000);
+  EXPECT_GT(win, Eval(hanging).evaluate() + 800);
+  const Board guarded = position("4k3/8/4p3/3p4/8/8/8/3QK3 w - - 0 1");
+  engine->qnodes = 0;
+  EXPECT_EQ(engine->quiesce(guarded, -30000, 30000), Eval(guarded).evaluate());
+  EXPECT_EQ(engine->qnodes, 1u);  // the losing capture is never searched
+}
+
+TEST_F(Quiescence, QuietQueenPromotionIsTried) {
+  const Board b = position("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
+  engine->qnodes = 0;
+  const Score s = engine->quiesce(b, -30000, 30000);
+  EXPECT_GT(s, Eval(b).evaluate() + 700);
+  EXPECT_EQ(engine->qnodes, 2u);
+}
+
+}  // namespace
