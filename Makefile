@@ -7,8 +7,8 @@ ASAN_DIR := build-asan
 BENCH_DIR := build-bench
 WINDOWS_DIR := build-windows
 
-.PHONY: all deps build run test test-release test-asan windows test-windows bench install \
-  install-files clean
+.PHONY: all deps build run test test-release test-asan windows test-windows bench bench-wac \
+  install install-files clean
 
 all: build
 
@@ -68,6 +68,10 @@ install-files:
 	install -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MANDIR)/man6
 	install -m 755 $(KORVANE_BIN) $(DESTDIR)$(BINDIR)/korvane
 	install -m 644 doc/korvane.6 $(DESTDIR)$(MANDIR)/man6/korvane.6
+
+# The Win At Chess suite, one second per position (about five minutes).
+bench-wac: build
+	@bench/search_wac.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(WINDOWS_DIR)

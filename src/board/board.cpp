@@ -8,8 +8,8 @@ const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk
 Board::Board() { *this = from_fen(std::string(START_FEN), false); }
 
 void Board::clear() {
-  // Board operations read the masks and keys; a zero mask means init_tables() has not run.
-  KV_ASSERT(masks_0[63] != 0);
+  // A Board made during static initialisation may come before the tables: build them now.
+  if (masks_0[63] == 0) init_tables();
   *this = Board(ZEROED);
   to_move = WHITE;
   castling_flags = ALL_CASTLING_RIGHTS;

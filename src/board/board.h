@@ -4,9 +4,9 @@
 // change of a piece goes through set_piece / clear_piece, which keep all of these in step.
 //
 // A Board is a plain value copied as one block; callers try a move by copying the board and
-// applying the move to the copy. init_tables() (board/gentables.h) must have run before any
-// Board operation: do not build a Board() during static initialisation (use Board(ZEROED)
-// for a static object and assign a real position later).
+// applying the move to the copy. The tables of board/gentables.h are built while the program
+// loads (and again by init_tables() at program entry); Board(ZEROED) gives a static object
+// that needs no tables at all.
 #pragma once
 
 #include <bit>

@@ -51,19 +51,12 @@ inline std::uint32_t kind_field(const Board& b, Coord sq) {
   return k | std::uint32_t((~b.occupied >> sq) & 1) * NO_KIND;
 }
 
-// Squares a pawn of colour C on the squares of p attacks.
-template <Color C>
-inline bitboard pawn_captures(bitboard p) {
-  if constexpr (C == WHITE) return ((p & NOT_FILE_A) << 7) | ((p & NOT_FILE_H) << 9);
-  else return ((p & NOT_FILE_A) >> 9) | ((p & NOT_FILE_H) >> 7);
-}
-
 // One pawn's moves: targets in ascending order, four promotions on the last rank.
 template <Color C, bool CAPTURES_ONLY>
 inline void gen_pawn(const Board& b, Coord from, bitboard enemy, Move_Writer& out) {
   const bitboard bit = bit_of(from);
   const bitboard empty = ~b.occupied;
-  const bitboard diagonals = pawn_captures<C>(bit);
+  const bitboard diagonals = pawn_attacks[C][from];
   bitboard targets = diagonals & enemy;
   if constexpr (!CAPTURES_ONLY) {
     const bitboard push = (C == WHITE ? bit << 8 : bit >> 8) & empty;
@@ -165,10 +158,11 @@ void Board::gen_captures(Move_Vector& list) const {
 void Board::gen_promotions(Move_Vector& list) const {
   const Color c = to_move;
   const bitboard rank_7 = c == WHITE ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
+  Move_Writer out(list);
   for (bitboard p = pawns & color_to_board(c) & rank_7; p;) {
     const Coord from = pop_lowest(p);
     const Coord to = Coord(c == WHITE ? from + 8 : from - 8);
-    if (!(occupied & bit_of(to))) list.push(Move(from, to, c, PAWN, NULL_KIND, QUEEN));
+    if (!(occupied & bit_of(to))) out.push(move_base(from, c, PAWN, QUEEN), to, NO_KIND);
   }
 }
 

@@ -186,6 +186,11 @@ byte* init_diag_widths_135() {
   return fill_by_rotation(diag_widths_135, rot_135, geometry().width);
 }
 
+// The tables are also built while the program loads, so that a Board made during static
+// initialisation elsewhere, or a test without program entry, still finds them; building them
+// again (program entry calls init_tables) gives the same contents.
+[[maybe_unused]] const bool tables_built_at_load = (init_tables(), true);
+
 void init_tables() {
   for (int sq = 0; sq < 64; sq++) masks_0[sq] = bitboard(1) << sq;
   for (int sq = 0; sq < 64; sq++) {

@@ -3,13 +3,32 @@
 #include <cstdio>
 #include <iostream>
 
+#include "front/session.h"
+#include "search/search_engine.h"
 #include "tools/perft.h"
+
+namespace {
+constexpr int32 BEST_MOVE_TIME_MS = 1000;
+constexpr int BEST_MOVE_DEPTH = 100;
+}  // namespace
 
 void run_best_move_test(const Board& position, const std::string& fen, const std::string& word) {
   Move expected = position.from_san(word);
   std::string san = position.to_san(expected);
   std::cout << "Trying " << fen << " bm " << san << "\n";
-  // The search itself (engine reset, 1,000 ms per move, compute_pv to depth 100, then the
-  // PASS:/FAIL: line) comes with the search engine; until it is built the test cannot run.
-  throw std::string("EPD: bm needs the search engine, which this build does not have yet");
+  Search_Engine& engine = *Session::engine;
+  engine.reset();
+  engine.set_fixed_time(BEST_MOVE_TIME_MS);
+  Move_Vector pv;
+  // Lines waiting on standard input (the rest of a suite) must not shorten the search.
+  Session::poll_input = false;
+  try {
+    engine.compute_pv(position, BEST_MOVE_DEPTH, pv);
+  } catch (...) {
+    Session::poll_input = true;
+    throw;
+  }
+  Session::poll_input = true;
+  std::cout << (pv.count > 0 && pv[0] == expected ? "PASS: " : "FAIL: ") << fen << " bm " << san
+            << "\n\n";
 }

@@ -26,6 +26,13 @@ TEST(ZobristTest, KeysAreTheDefaultSeededTwister) {
   EXPECT_EQ(zobrist_en_passant_keys[0], 0u);
   for (int i = 1; i < 64; i++) EXPECT_NE(zobrist_en_passant_keys[i], 0u);
   for (hash_t key : zobrist_castling_keys) EXPECT_NE(key, 0u);
+
+  // Building the tables again (they are built at load and at program entry) draws the same keys.
+  const hash_t castling_3 = zobrist_castling_keys[3];
+  init_tables();
+  EXPECT_EQ(zobrist_side_key, 0x22ae9ef6d091bb5cULL);
+  EXPECT_EQ(zobrist_castling_keys[3], castling_3);
+  EXPECT_EQ(Board().hash, 0x6f84ba25bd2ef37bULL);
 }
 
 TEST(BoardTest, InitialPosition) {

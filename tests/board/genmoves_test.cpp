@@ -248,6 +248,18 @@ TEST(GenMovesTest, CountLegalMoves) {
   EXPECT_EQ(count_legal_moves(fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1")), 48);
 }
 
+// A position text may hold more pieces than a game can; the list then fills up to its
+// 255 moves and stops there instead of wrapping its count or writing past its slots.
+TEST(GenMovesTest, OverfullListStopsAtItsLastSlot) {
+  const Board b = fen("Q1QQQQQk/Q6Q/1Q5Q/Q3Q3/Q6Q/3Q1Q1Q/QQ5Q/K1Q1Q1Q1 w - - 0 1");
+  Move_Vector list(b);
+  EXPECT_EQ(list.count, 255);
+  b.gen_captures(list);
+  b.gen_promotions(list);
+  EXPECT_EQ(list.count, 255);
+  for (int i = 0; i < list.count; i++) EXPECT_EQ(b.get_color(Coord(list.moves[i].from)), WHITE);
+}
+
 TEST(GenMovesTest, PrintBitboard) {
   ::testing::internal::CaptureStderr();
   print_bitboard((1ull << 63) | 1ull);

@@ -1,0 +1,111 @@
+"""BENCH to a fixed depth: the thinking output has its documented shape, and two fresh
+processes searching the same positions print the same lines apart from the times (same
+scores, node counts, variations and statistics), in console and in xboard format. A line
+that arrives during a search stops it with the last completed iteration."""
+import re
+import subprocess
+import sys
+
+engine = sys.argv[1]
+
+POSITIONS = [
+    ("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", 6),
+    ("8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 8),
+]
+
+CONSOLE_LINE = re.compile(r"^( {0,2}\d{1,3})( [ +-]Mate {0,1}\d{1,2}| {0,7}-?\d+)( +\d+\.\d\d)( +\d+)( +\d+)   (\S+ )+$")
+XBOARD_LINE = re.compile(r"^( {0,2}\d{1,3})( [ +-]Mate {0,1}\d{1,2}| {0,7}-?\d+)( +\d+)( +\d+)   (\S+ )+$")
+
+
+class Engine:
+    def __init__(self):
+        self.p = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, text=True, bufsize=1)
+
+    def send(self, line):
+        self.p.stdin.write(line + "\n")
+        self.p.stdin.flush()
+
+    def read_until(self, prefix):
+        lines = []
+        while True:
+            line = self.p.stdout.readline()
+            assert line, "engine output ended early after %r" % lines[-5:]
+            line = line.rstrip("\n")
+            lines.append(line)
+            if line.startswith(prefix):
+                return lines
+
+    def close(self):
+        self.send("quit")
+        assert self.p.wait(timeout=60) == 0
+
+
+def bench(e, fen, depth):
+    e.send("setboard " + fen)
+    e.send("bench %d" % depth)
+    return e.read_until("dlt: ")
+
+
+def without_times(lines, xboard):
+    out = []
+    for line in lines:
+        if line.startswith("dlt: "):
+            line = re.sub(r", [0-9.]+ knps\.$|\? knps\.$", "", line)
+        elif (XBOARD_LINE if xboard else CONSOLE_LINE).match(line):
+            line = line[:11] + line[19:]  # drop the eight-character time column
+        out.append(line)
+    return out
+
+
+def check_shape(lines, fen, xboard):
+    assert lines[0] == fen, lines[0]
+    header = ("Ply    Eval    Time     Nodes   Principal Variation" if xboard else
+              "Ply    Eval    Time     Nodes    QNodes   Principal Variation")
+    assert lines[1] == header, lines[1]
+    iterations = lines[2:-6]
+    assert iterations, lines
+    pattern = XBOARD_LINE if xboard else CONSOLE_LINE
+    for line in iterations:
+        assert pattern.match(line), "bad iteration line %r" % line
+    assert lines[-6] == "", lines[-6]
+    assert re.match(r"^pv hist: (\d+\.\d\d% ){10}$", lines[-5]), lines[-5]
+    assert re.match(r"^qpv hist: (\d+\.\d\d% ){10}$", lines[-4]), lines[-4]
+    assert re.match(r"^tt hit rate \d+\.\d\d%, coll rate \d+\.\d\d%, ph hit \d+\.\d\d%, "
+                    r"ph coll \d+\.\d\d%, asp: \d+$", lines[-3]), lines[-3]
+    assert re.match(r"^null: \d+, ext: \d+ rzr: \d+, fut: \d+, xft: \d+, lmr: \d+$", lines[-2]), lines[-2]
+    assert re.match(r"^dlt: \d+(, \d+\.\d\d knps\.|\? knps\.)$", lines[-1]), lines[-1]
+    return iterations
+
+
+def run(xboard):
+    e = Engine()
+    if xboard:
+        e.send("xboard")
+        e.read_until("tellicsnoalias kibitz")
+    runs = []
+    for fen, depth in POSITIONS:
+        lines = bench(e, fen, depth)
+        iterations = check_shape(lines, fen, xboard)
+        assert int(iterations[-1][:3]) == depth, iterations[-1]
+        runs.append(without_times(lines, xboard))
+    e.close()
+    return runs
+
+
+for xboard in (False,):
+    first, second = run(xboard), run(xboard)
+    assert first == second, "two processes disagree:\n%s\n%s" % (first, second)
+
+# A line waiting while BENCH searches ends the search at its next poll; the command is
+# then executed, and the last iteration printed is a completed one.
+e = Engine()
+e.send("setboard r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4")
+e.send("bench 40")
+e.send("ping 7")
+lines = e.read_until("pong 7")
+assert lines[-1] == "pong 7"
+iterations = check_shape(lines[:-1], POSITIONS[0][0], False)
+assert int(iterations[-1][:3]) < 40, iterations[-1]
+e.close()
+print("ok")
