@@ -10,6 +10,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -154,6 +155,12 @@ struct Board {
 };
 
 std::ostream& operator<<(std::ostream& os, const Board& b);
+
+// color_to_board and kind_to_board index the colour and kind sets as arrays by Color and Kind.
+static_assert(offsetof(Board, black_pieces) == offsetof(Board, white_pieces) + sizeof(bitboard));
+static_assert(offsetof(Board, kings) == offsetof(Board, pawns) + KING * sizeof(bitboard));
+static_assert(offsetof(Board, rooks) == offsetof(Board, pawns) + ROOK * sizeof(bitboard));
+static_assert(offsetof(Board, queens) == offsetof(Board, pawns) + QUEEN * sizeof(bitboard));
 
 // ---------------------------------------------------------------------------------------
 // Inline definitions of the operations on the hot paths.
