@@ -319,6 +319,21 @@ TEST_F(Search, InterruptionKeepsTheLastCompletedIteration) {
   EXPECT_EQ(pv[0], reference[0]);
 }
 
+TEST_F(Search, InterruptedFirstIterationStillGivesALegalMove) {
+  // So many captures that the first iteration's quiescence search passes 65,536 nodes;
+  // after reset the deadline has passed, so the first poll stops it.
+  const Board b = position("1q1q1q1k/q1q1q1q1/1q1q1q1q/8/8/Q1Q1Q1Q1/1Q1Q1Q1Q/K1Q1Q1Q1 w - - 0 1");
+  engine->reset();
+  Move_Vector pv;
+  Captured_Stream out(std::cout);
+  engine->compute_pv(b, 256, pv);
+  EXPECT_TRUE(engine->interrupted);
+  EXPECT_EQ(engine->iteration_nodes[1], 0u);
+  ASSERT_GT(pv.count, 0);
+  Board copy = b;
+  EXPECT_TRUE(copy.apply(pv[0]));
+}
+
 TEST_F(Search, FixedDepthIsDeterministic) {
   const Board b = position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
   Search_Engine::counter counts[2] = {};
