@@ -10,6 +10,7 @@ engine), a Linux pipe handed to the engine directly (wine cannot peek into it, a
 peek must count as pending input), and a console (wine makes one from a pseudo-terminal).
 """
 import os
+import re
 import sys
 import time
 import unittest
@@ -47,8 +48,13 @@ class Pipes(unittest.TestCase):
             # End of input while idle ends the engine in an orderly way.
             engine.close_input()
             self.assertEqual(engine.wait(), 0)
+            # No banner or prompt on a pipe, bare newlines, every ping answered in order
+            # (XBOARD adds its greeting lines).
             out = engine.output()
-            self.assertEqual(out, b"pong 1\npong 2\npong 3\npong 4\npong 5\n")
+            self.assertTrue(out.startswith(b"pong 1\npong 2\n"), out)
+            self.assertNotIn(b"\r", out)
+            self.assertEqual([line for line in out.splitlines() if line.startswith(b"pong")],
+                             [b"pong 1", b"pong 2", b"pong 3", b"pong 4", b"pong 5"])
             self.assertEqual(engine.process.stderr.read(), b"")
         finally:
             engine.stop()
