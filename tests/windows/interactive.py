@@ -48,13 +48,12 @@ class Pipes(unittest.TestCase):
             # End of input while idle ends the engine in an orderly way.
             engine.close_input()
             self.assertEqual(engine.wait(), 0)
-            # No banner or prompt on a pipe, bare newlines, every ping answered in order
-            # (XBOARD adds its greeting lines).
+            # No banner or prompt on a pipe, bare newlines, every ping answered in order;
+            # XBOARD answers with its two greeting lines.
             out = engine.output()
-            self.assertTrue(out.startswith(b"pong 1\npong 2\n"), out)
-            self.assertNotIn(b"\r", out)
-            self.assertEqual([line for line in out.splitlines() if line.startswith(b"pong")],
-                             [b"pong 1", b"pong 2", b"pong 3", b"pong 4", b"pong 5"])
+            self.assertRegex(out, rb"\Apong 1\npong 2\n(tellicsnoalias set 1 Korvane the Chess "
+                                  rb"Engine! v\S+\ntellicsnoalias kibitz Korvane! v\S+ says "
+                                  rb"hello!\n)?pong 3\npong 4\npong 5\n\Z")
             self.assertEqual(engine.process.stderr.read(), b"")
         finally:
             engine.stop()
