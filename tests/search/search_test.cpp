@@ -1,5 +1,8 @@
 // The node search and the driver: mates, draws, the table probe, the thinking output,
 // pondering's hand-over and interruption.
+#include <unistd.h>
+
+#include <cstdio>
 #include <regex>
 
 #include "eval/eval.h"
@@ -288,6 +291,39 @@ TEST_F(Search, PonderHitHandsOverTheResult) {
   Move_Vector pv;
   Captured_Stream out(std::cout);
   EXPECT_EQ(engine->start_search(b, 1, pv), 321);
+}
+
+TEST_F(Search, PonderingStopsAtInputAndServesTheNextSearch) {
+  const Board b = position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+  // A line waiting on the session's input: the ponder search stops at its first poll.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "usermove e2e4\n", 14), 14);
+  std::FILE* saved_in = Session::in;
+  Session::in = fdopen(fds[0], "r");
+  Session::poll_input = true;
+  engine->set_fixed_time(0);
+  const int32 mode = engine->controls.mode;
+  {
+    Captured_Stream out(std::cout);
+    engine->ponder(b);
+  }
+  std::fclose(Session::in);
+  close(fds[1]);
+  Session::in = saved_in;
+  Session::poll_input = false;
+  EXPECT_TRUE(engine->interrupted);
+  EXPECT_EQ(engine->controls.mode, mode);  // UNLIMITED only while pondering
+  EXPECT_EQ(engine->ponder_board.hash, b.hash);
+  ASSERT_GT(engine->ponder_pv.count, 0);
+  EXPECT_GE(engine->ponder_time, 0);
+
+  // The next search of that position with no more time than the ponder took is a hit.
+  Move_Vector pv;
+  Captured_Stream out(std::cout);
+  EXPECT_EQ(engine->start_search(b, 256, pv), engine->ponder_score);
+  EXPECT_EQ(out.text.str(), "ponder hit: " + std::to_string(engine->ponder_time) + "\n");
+  EXPECT_EQ(pv[0], engine->ponder_pv[0]);
 }
 
 TEST_F(Search, InterruptionKeepsTheLastCompletedIteration) {

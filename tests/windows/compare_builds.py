@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The Linux program and korvane.exe under wine must write the same bytes for the same
 commands: searches to a fixed depth (thinking lines, node counts, statistics), perft,
-evaluations. Only the measured times and speeds may differ; they are masked.
+evaluations, the learning tools on a game file with Windows line ends and a stray Ctrl-Z.
+Only the measured times and speeds may differ; they are masked.
 
     compare_builds.py WINE_ENV BUILD_DIR LINUX_ENGINE
 
@@ -11,6 +12,7 @@ one's output: input pending during a search would cut it short.
 import os
 import re
 import sys
+import tempfile
 import unittest
 
 from wine_engine import START_TIMEOUT, Engine, wine_command
@@ -45,10 +47,27 @@ MASKS = [
 ]
 
 
-def transcript(command):
+
+
+def game_file(directory):
+    """A dozen games of the test data, with "\r\n" line ends and a Ctrl-Z in a comment of
+    the third game: read as text, a Windows program would stop there."""
+    data = os.environ.get("KORVANE_DATA_DIR", os.path.join(os.path.dirname(__file__), "..", "..",
+                                                            "..", "shared", "data"))
+    with open(os.path.join(data, "lichess-blitz-47.pgn"), encoding="utf-8") as f:
+        games = [g for g in re.split(r"(?m)^(?=\[Event )", f.read()) if g.strip()][:12]
+    games[2] = games[2].replace("\n\n1.", "\n\n{ a stray \x1a byte } 1.", 1)
+    path = os.path.join(directory, "games.pgn")
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write("".join(games).replace("\n", "\r\n"))
+    return path
+
+
+def transcript(command, games):
+    cases = CASES + [([f"genmstats {games}", f"genpsq {games}", "ping 3"], "pong 3\n")]
     engine = Engine(command)
     try:
-        for lines, end in CASES:
+        for lines, end in cases:
             engine.send("".join(line + "\n" for line in lines))
             engine.expect(end, START_TIMEOUT)
         engine.send("quit\n")
@@ -66,11 +85,15 @@ class Builds(unittest.TestCase):
     maxDiff = None
 
     def test_same_output_from_both_builds(self):
-        linux = transcript([LINUX_ENGINE])
-        windows = transcript(WINDOWS)
+        # Wine reads a Linux path as a path on its drive Z:, which is the root directory.
+        with tempfile.TemporaryDirectory() as directory:
+            games = game_file(directory)
+            linux = transcript([LINUX_ENGINE], games)
+            windows = transcript(WINDOWS, games)
         self.assertEqual(linux[0], 0)
         self.assertEqual(windows[0], 0)
         self.assertIn(b"knps.", linux[1])
+        self.assertIn(b"    0.5000\n", linux[1])
         self.assertEqual(windows[1].decode(errors="replace"), linux[1].decode(errors="replace"))
         self.assertEqual(windows[2], linux[2])
 

@@ -83,24 +83,28 @@ class Engine:
         return re.sub(rb"\x1b\[[?0-9;]*[A-Za-z]|\r", b"", raw)
 
     def expect(self, wanted, timeout=REPLY_TIMEOUT):
-        """Waits until the output contains `wanted` after what earlier calls found."""
+        """Waits until the output contains `wanted` (a text, or a compiled bytes pattern)
+        after what earlier calls found; returns what was found."""
         begin = time.monotonic()
-        wanted = wanted.encode()
+        if isinstance(wanted, re.Pattern):
+            pattern = wanted
+        else:
+            pattern = re.compile(re.escape(wanted.encode()))
         while True:
-            found = self.text().find(wanted, self.searched)
-            if found >= 0:
-                self.searched = found + len(wanted)
-                return
+            found = pattern.search(self.text(), self.searched)
+            if found:
+                self.searched = found.end()
+                return found.group(0)
             left = begin + timeout - time.monotonic()
             if left <= 0:
-                raise AssertionError(f"no {wanted!r} within {timeout} s; output so far: "
+                raise AssertionError(f"no {pattern.pattern!r} within {timeout} s; output so far: "
                                      f"{self.text()!r}")
             try:
                 chunk = self.lines.get(timeout=left)
             except queue.Empty:
                 continue
             if chunk is None:
-                raise AssertionError(f"output ended before {wanted!r}; output: "
+                raise AssertionError(f"output ended before {pattern.pattern!r}; output: "
                                      f"{self.text()!r}")
             self.seen.append(chunk)
 
