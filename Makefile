@@ -42,8 +42,10 @@ windows: deps
 	  -DCMAKE_BUILD_TYPE=Release -DKORVANE_TESTS=OFF >/dev/null
 	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
-# The transcripts and the interactive tests against korvane.exe under wine.
-test-windows: windows
+# The transcripts and the interactive tests against korvane.exe under wine, and one test
+# that compares its output with the Linux program's (built too).
+test-windows: windows build
+	@cmake -S . -B $(WINDOWS_DIR) -DKORVANE_HOST_ENGINE=$(CURDIR)/$(BUILD_DIR)/korvane >/dev/null
 	cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps

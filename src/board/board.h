@@ -178,13 +178,21 @@ inline const bitboard& Board::color_to_board(Color c) const {
   KV_ASSERT(c == WHITE || c == BLACK);
   return c == WHITE ? white_pieces : black_pieces;
 }
+namespace board_detail {
+// The kind sets by Kind, as members: indexing past &pawns would leave the object the
+// pointer belongs to, which the optimiser may assume never happens.
+inline constexpr bitboard Board::*KIND_BOARDS[6] = {&Board::pawns,   &Board::rooks,
+                                                    &Board::knights, &Board::bishops,
+                                                    &Board::queens,  &Board::kings};
+}  // namespace board_detail
+
 inline bitboard& Board::kind_to_board(Kind k) {
   KV_ASSERT(k >= PAWN && k <= KING);
-  return (&pawns)[k];
+  return this->*board_detail::KIND_BOARDS[k];
 }
 inline const bitboard& Board::kind_to_board(Kind k) const {
   KV_ASSERT(k >= PAWN && k <= KING);
-  return (&pawns)[k];
+  return this->*board_detail::KIND_BOARDS[k];
 }
 
 inline void Board::set_piece(Kind k, Color c, Coord idx) {

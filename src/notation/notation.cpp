@@ -2,6 +2,7 @@
 // writer, the diagram text, EPD field splitting and square names.
 #include "notation/notation.h"
 
+#include <bit>
 #include <cctype>
 #include <cstdint>
 
@@ -28,8 +29,10 @@ struct Placed_Piece {
 };
 
 // Reads the placement field into a grid and refuses what no board can hold: a rank running
-// past the h-file, more than eight ranks, anything but one king per side, pawns on the first
-// or last rank. Squares only ever move forward while reading, so none is filled twice.
+// past the h-file, more than eight ranks, pawns on the first or last rank. Squares only ever
+// move forward while reading, so none is filled twice. The number of kings is not the
+// reader's business (an empty placement is a valid board); check_kings is, for the callers
+// that need a playable position.
 void read_placement(const std::string& field, Placed_Piece (&grid)[64]) {
   int rank = 7, file = 0;
   for (char ch : field) {
@@ -47,15 +50,11 @@ void read_placement(const std::string& field, Placed_Piece (&grid)[64]) {
       file = 0;
     }
   }
-  int kings[2] = {0, 0};
   for (int sq = 0; sq < 64; sq++) {
     const Placed_Piece& p = grid[sq];
-    if (p.kind == KING) kings[p.color]++;
     if (p.kind == PAWN && (rank_of(Coord(sq)) == 0 || rank_of(Coord(sq)) == 7))
       throw std::string("Bad FEN: a pawn on the first or last rank");
   }
-  if (kings[WHITE] != 1 || kings[BLACK] != 1)
-    throw std::string("Bad FEN: each side needs exactly one king");
 }
 
 // The en-passant field: "-" (or anything starting with it) for none, else a square name.
@@ -93,6 +92,11 @@ char piece_letter(const Board& b, Coord sq) {
 
 }  // namespace
 
+void check_kings(const Board& b) {
+  if (std::popcount(b.kings & b.white_pieces) != 1 || std::popcount(b.kings & b.black_pieces) != 1)
+    throw std::string("Bad FEN: each side needs exactly one king");
+}
+
 string_vector split_epd(const std::string& text) {
   string_vector fields;
   std::string field;
@@ -116,7 +120,11 @@ std::string square_name(Coord sq) {
 }
 
 Board Board::from_fen(const string_vector& fields, bool epd) {
-  if (fields.empty()) throw std::string("Bad FEN: no piece placement");
+  if (fields.empty()) {
+    Board empty(ZEROED);
+    empty.clear();
+    return empty;
+  }
   // Everything is read and checked before the first piece is placed.
   Placed_Piece grid[64];
   read_placement(fields[0], grid);

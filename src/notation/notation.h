@@ -12,5 +12,10 @@
 // quotes are dropped, empty fields never produced.
 string_vector split_epd(const std::string& text);
 
+// Refuses (with an error text) a position the game cannot be played from: anything but
+// exactly one king of each colour. The FEN reader accepts such placements; the commands that
+// set a position to play or search call this.
+void check_kings(const Board& b);
+
 // File letter and rank digit of a square, e.g. 28 is "e4".
 std::string square_name(Coord sq);

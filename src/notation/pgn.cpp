@@ -48,7 +48,9 @@ bool replay_move(Board& board, const Move& m) {
 
 void PGN_Reader::open(const std::string& path) {
   close();
-  file.open(path, std::ios::in);
+  // Binary: the same bytes on every platform, with no line-end translation and no end of
+  // file at a Ctrl-Z.
+  file.open(path, std::ios::in | std::ios::binary);
   if (file.is_open()) {
     state = PGN_OK;
   } else {

@@ -77,6 +77,10 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
       s = search_root(b, i, scratch, score);
     } catch (int code) {
       if (code != SEARCH_INTERRUPTED) throw;
+      // Stopped before any iteration completed (a first iteration of more than 65,536
+      // nodes): rather than no move at all, the best root move seen so far, or the first
+      // legal move in the root's order.
+      if (pv.count == 0) pv = scratch.count > 0 ? Move_Vector(scratch[0]) : first_legal_move(b);
       break;
     }
     pv = scratch;
@@ -106,6 +110,16 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
   print_statistics();
   KV_ASSERT(pv.count > 0);
   return score;
+}
+
+Move_Vector Search_Engine::first_legal_move(const Board& b) {
+  Move_Vector moves(b);
+  order_moves(b, 0, moves);
+  for (int i = 0; i < moves.count; ++i) {
+    Board copy = b;
+    if (copy.apply(moves.moves[i])) return Move_Vector(moves.moves[i]);
+  }
+  return Move_Vector();
 }
 
 Score Search_Engine::search_root(const Board& b, int depth, Move_Vector& pv, Score previous) {

@@ -60,7 +60,6 @@ int Search_Engine::compute_extension(const Board& b, const Move& m, int ply) {
 Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv, Score alpha,
                             Score beta, bool null_ok) {
   KV_ASSERT(pv.count == 0);
-  const bool in_check = b.in_check(b.to_move);
 
   if (b.half_move_clock == 100 || rep_count(b) >= 2) return 0;
 
@@ -71,6 +70,9 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
 
   // The per-ply tables end at 256: a line this long is settled by the quiescence search.
   if (depth <= 0 || ply >= MAX_SEARCH_PLY) return quiesce(b, alpha, beta);
+
+  // Needed only from here on, so the many horizon nodes above never compute it.
+  const bool in_check = b.in_check(b.to_move);
 
   const int R = depth > 5 ? 3 : 2;
   if (null_ok && !in_check && std::popcount(b.occupied) > 11) {
@@ -110,7 +112,12 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
     __builtin_prefetch(&tt[copy.hash & (TT_SIZE - 1)]);
     if (depth <= 1) __builtin_prefetch(&pawn_table[pawn_slot(copy.pawn_hash)]);  // evaluated soon
 
-    const bool gives_check = copy.in_check(copy.to_move);
+    // Whether the move gives check, worked out only when a rule below asks.
+    int check_state = -1;
+    auto gives_check = [&]() {
+      if (check_state < 0) check_state = copy.in_check(copy.to_move) ? 1 : 0;
+      return check_state == 1;
+    };
 
     int e = 0;
     if (in_check) ++e;
@@ -118,8 +125,8 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
     if (m.kind == PAWN && (rank_of(m.to) == 1 || rank_of(m.to) == 6)) ++e;
     ext += e;
 
-    if (e == 0 && !in_check && !gives_check && !raised && m.promote == NULL_KIND && depth >= 1 &&
-        depth <= 3) {
+    if (e == 0 && !in_check && !raised && m.promote == NULL_KIND && depth >= 1 && depth <= 3 &&
+        !gives_check()) {
       // The exchange gain of a capture only matters here, so it is computed only here.
       const int gain = m.is_capture() ? see(b, m) : 0;
       const int margin = Score(material + gain);
@@ -147,7 +154,7 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
       s = Score(-search_with_memory(copy, d, ply + 1, v, Score(-beta), Score(-alpha), true));
     } else {
       const Score null_alpha = Score(-alpha - 1), null_beta = Score(-alpha);
-      if (i <= 3 || depth <= 2 || m.promote == QUEEN || e > 0 || in_check || gives_check) {
+      if (i <= 3 || depth <= 2 || m.promote == QUEEN || e > 0 || in_check || gives_check()) {
         s = Score(-search_with_memory(copy, d, ply + 1, v, null_alpha, null_beta, true));
       } else {
         s = Score(-search_with_memory(copy, depth - 2, ply + 1, v, null_alpha, null_beta, true));

@@ -52,6 +52,8 @@ class Search_Engine {
   Score iterative_deepening(const Board& b, int depth, Move_Vector& pv);
   Score search_root(const Board& b, int depth, Move_Vector& pv, Score previous);
   void extend_pv(const Board& b, Move_Vector& pv, int limit);
+  // The first legal move of b in the root's move order (empty when there is none).
+  Move_Vector first_legal_move(const Board& b);
 
   // The node search below the root.
   Score search_with_memory(const Board& b, int depth, int ply, Move_Vector& pv, Score alpha,

@@ -88,8 +88,6 @@ TEST(FenTest, MalformedPositionsAreRefused) {
     const char* text;
     const char* error;
   } cases[] = {
-      {"", "Bad FEN: no piece placement"},
-      {"  ;  ", "Bad FEN: no piece placement"},
       {"rnbqkbnrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "Bad FEN: a rank holds more than eight squares"},
       {"4k3/8/8/8/8/8/8/4K4 w - - 0 1", "Bad FEN: a rank holds more than eight squares"},
       {"4k3/8/8/8/8/8/8/44K w - - 0 1", "Bad FEN: a rank holds more than eight squares"},
@@ -102,11 +100,6 @@ TEST(FenTest, MalformedPositionsAreRefused) {
       {"4k3/8/8/8/8/8/8/4K3 w - e 0 1", "Bad FEN: the en-passant field is neither - nor a square"},
       {"4k3/8/8/8/8/8/8/4K3 w - e33 0 1", "Bad FEN: the en-passant field is neither - nor a square"},
       {"4k3/8/8/8/8/8/8/4K3 w - E3 0 1", "Bad FEN: the en-passant field is neither - nor a square"},
-      {"8/8/8/8/8/8/8/8", "Bad FEN: each side needs exactly one king"},
-      {"8/8/8/8/8/8/8/8 b", "Bad FEN: each side needs exactly one king"},
-      {"4k3/8/8/8/8/8/8/8 w - - 0 1", "Bad FEN: each side needs exactly one king"},
-      {"4k3/8/8/8/8/8/8/3KK3 w - - 0 1", "Bad FEN: each side needs exactly one king"},
-      {"3kk3/8/8/8/8/8/8/4K3 w - - 0 1", "Bad FEN: each side needs exactly one king"},
       {"P3k3/8/8/8/8/8/8/4K3 w - - 0 1", "Bad FEN: a pawn on the first or last rank"},
       {"4k3/8/8/8/8/8/8/p3K3 w - - 0 1", "Bad FEN: a pawn on the first or last rank"},
       {"4k3/8/8/8/8/8/8/4K2x w - - 0 1", "Failure in to_kind"},
@@ -120,9 +113,42 @@ TEST(FenTest, MalformedPositionsAreRefused) {
       EXPECT_EQ(error, c.error) << c.text;
     }
   }
-  // The token-list form refuses the same way, also an empty list.
-  EXPECT_THROW(Board::from_fen(string_vector{}, false), std::string);
+  // The token-list form refuses the same way.
   EXPECT_THROW(Board::from_fen(string_vector{"4k3/8/8/8/8/8/8/4K3", "w", "-", ""}, false), std::string);
+}
+
+// The reader takes any number of kings, an empty placement or no fields at all; the commands
+// that play or search from a position refuse those through check_kings.
+TEST(FenTest, KinglessPlacementsAreReadAndRefusedForPlay) {
+  Board cleared(Board::ZEROED);
+  cleared.clear();
+  for (const Board& empty : {fen("8/8/8/8/8/8/8/8"), fen(""), fen("  ;  "),
+                             Board::from_fen(string_vector{}, false)}) {
+    EXPECT_EQ(empty.occupied, 0u);
+    EXPECT_EQ(empty.to_move, WHITE);
+    EXPECT_EQ(empty.castling_flags, ALL_CASTLING_RIGHTS);
+    EXPECT_EQ(empty.en_passant_square, 0);
+    EXPECT_EQ(empty.half_move_clock, 0);
+    EXPECT_EQ(empty.full_move_number, 0);
+    EXPECT_EQ(empty.hash, cleared.hash);
+    EXPECT_EQ(empty.hash, empty.compute_hash());
+    EXPECT_THROW(check_kings(empty), std::string);
+  }
+  const Board black = fen("8/8/8/8/8/8/8/8 b");
+  EXPECT_EQ(black.to_move, BLACK);
+  EXPECT_EQ(black.castling_flags, 0);
+  EXPECT_EQ(black.hash, black.compute_hash());
+
+  for (const char* text : {"4k3/8/8/8/8/8/8/8 w - - 0 1", "4k3/8/8/8/8/8/8/3KK3 w - - 0 1",
+                           "3kk3/8/8/8/8/8/8/4K3 w - - 0 1"}) {
+    try {
+      check_kings(fen(text));
+      ADD_FAILURE() << "playable: " << text;
+    } catch (const std::string& error) {
+      EXPECT_EQ(error, "Bad FEN: each side needs exactly one king") << text;
+    }
+  }
+  EXPECT_NO_THROW(check_kings(fen(START_FEN)));
 }
 
 TEST(FenTest, DiagramText) {

@@ -202,7 +202,9 @@ TEST(PgnReader, GamesStatesAndErrors) {
       EXPECT_EQ(coordinate_text(game.moves), e.moves);
       EXPECT_EQ(game.tags, e.tags);
       EXPECT_EQ(game.has_result, e.has_result);
-      if (e.has_result) EXPECT_EQ(game.result, e.result);
+      if (e.has_result) {
+        EXPECT_EQ(game.result, e.result);
+      }
       EXPECT_EQ(reader.state, e.state);
       const std::string text = err.text();
       if (*e.error == 0) {

@@ -1,5 +1,8 @@
 // The node search and the driver: mates, draws, the table probe, the thinking output,
 // pondering's hand-over and interruption.
+#include <unistd.h>
+
+#include <cstdio>
 #include <regex>
 
 #include "eval/eval.h"
@@ -290,6 +293,39 @@ TEST_F(Search, PonderHitHandsOverTheResult) {
   EXPECT_EQ(engine->start_search(b, 1, pv), 321);
 }
 
+TEST_F(Search, PonderingStopsAtInputAndServesTheNextSearch) {
+  const Board b = position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+  // A line waiting on the session's input: the ponder search stops at its first poll.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "usermove e2e4\n", 14), 14);
+  std::FILE* saved_in = Session::in;
+  Session::in = fdopen(fds[0], "r");
+  Session::poll_input = true;
+  engine->set_fixed_time(0);
+  const int32 mode = engine->controls.mode;
+  {
+    Captured_Stream out(std::cout);
+    engine->ponder(b);
+  }
+  std::fclose(Session::in);
+  close(fds[1]);
+  Session::in = saved_in;
+  Session::poll_input = false;
+  EXPECT_TRUE(engine->interrupted);
+  EXPECT_EQ(engine->controls.mode, mode);  // UNLIMITED only while pondering
+  EXPECT_EQ(engine->ponder_board.hash, b.hash);
+  ASSERT_GT(engine->ponder_pv.count, 0);
+  EXPECT_GE(engine->ponder_time, 0);
+
+  // The next search of that position with no more time than the ponder took is a hit.
+  Move_Vector pv;
+  Captured_Stream out(std::cout);
+  EXPECT_EQ(engine->start_search(b, 256, pv), engine->ponder_score);
+  EXPECT_EQ(out.text.str(), "ponder hit: " + std::to_string(engine->ponder_time) + "\n");
+  EXPECT_EQ(pv[0], engine->ponder_pv[0]);
+}
+
 TEST_F(Search, InterruptionKeepsTheLastCompletedIteration) {
   const Board b = position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
   // After reset: EXACT with no fixed time, so the first poll of an iteration stops it.
@@ -317,6 +353,21 @@ TEST_F(Search, InterruptionKeepsTheLastCompletedIteration) {
   EXPECT_FALSE(fresh.interrupted);
   EXPECT_EQ(s, expected);
   EXPECT_EQ(pv[0], reference[0]);
+}
+
+TEST_F(Search, InterruptedFirstIterationStillGivesALegalMove) {
+  // So many captures that the first iteration's quiescence search passes 65,536 nodes;
+  // after reset the deadline has passed, so the first poll stops it.
+  const Board b = position("1q1q1q1k/q1q1q1q1/1q1q1q1q/8/8/Q1Q1Q1Q1/1Q1Q1Q1Q/K1Q1Q1Q1 w - - 0 1");
+  engine->reset();
+  Move_Vector pv;
+  Captured_Stream out(std::cout);
+  engine->compute_pv(b, 256, pv);
+  EXPECT_TRUE(engine->interrupted);
+  EXPECT_EQ(engine->iteration_nodes[1], 0u);
+  ASSERT_GT(pv.count, 0);
+  Board copy = b;
+  EXPECT_TRUE(copy.apply(pv[0]));
 }
 
 TEST_F(Search, FixedDepthIsDeterministic) {

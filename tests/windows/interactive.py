@@ -10,160 +10,17 @@ engine), a Linux pipe handed to the engine directly (wine cannot peek into it, a
 peek must count as pending input), and a console (wine makes one from a pseudo-terminal).
 """
 import os
-import pty
-import queue
 import re
-import subprocess
 import sys
-import threading
 import time
-import tty
 import unittest
+
+from wine_engine import START_TIMEOUT, Engine, engine_cpu_seconds, wine_command
 
 WINE_ENV, BUILD = sys.argv[1], sys.argv[2]
 del sys.argv[1:3]
-RELAY = os.path.join(BUILD, "korvane_relay.exe")
-ENGINE = os.path.join(BUILD, "korvane.exe")
-
-# Wine adds its own start-up and process overhead to every reply; the engine itself answers
-# a command noticed by the idle loop within about 100 ms.
-START_TIMEOUT = 30.0
-REPLY_TIMEOUT = 5.0
-
-
-class Engine:
-    """A running engine whose output is collected by a reader thread."""
-
-    def __init__(self, program, terminal=False):
-        self.started = time.monotonic()
-        self.lines = queue.Queue()
-        self.seen = []
-        self.searched = 0
-        command = ["bash", WINE_ENV, BUILD, "run", program]
-        if terminal:
-            master, slave = pty.openpty()
-            # A raw terminal, as a terminal emulator hands keys to the console: the
-            # console does its own echo and line editing.
-            tty.setraw(slave)
-            self.process = subprocess.Popen(command, stdin=slave, stdout=slave, stderr=slave,
-                                            start_new_session=True)
-            os.close(slave)
-            self.master = master
-            reader = self._read_terminal
-        else:
-            self.master = None
-            self.process = subprocess.Popen(command, stdin=subprocess.PIPE,
-                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                            start_new_session=True)
-            reader = self._read_pipe
-        threading.Thread(target=reader, daemon=True).start()
-
-    def _read_pipe(self):
-        for raw in self.process.stdout:
-            self.lines.put(raw)
-        self.lines.put(None)
-
-    def _read_terminal(self):
-        # A console writes through the terminal: lines end in "\r\n" and may carry escape
-        # sequences; the tests look for texts inside what arrives.
-        while True:
-            try:
-                chunk = os.read(self.master, 4096)
-            except OSError:
-                break
-            if not chunk:
-                break
-            self.lines.put(chunk)
-        self.lines.put(None)
-
-    def send(self, text):
-        if self.master is not None:
-            os.write(self.master, text.replace("\n", "\r").encode())
-        else:
-            self.process.stdin.write(text.encode())
-            self.process.stdin.flush()
-
-    def text(self):
-        """Everything written so far; from a console as the screen shows it."""
-        raw = b"".join(self.seen)
-        if self.master is None:
-            return raw
-        # The console draws a blank as "erase line, cursor forward" and hides the cursor
-        # around every character.
-        raw = re.sub(rb"\x1b\[K\x1b\[(\d*)C", lambda m: b" " * int(m.group(1) or 1), raw)
-        return re.sub(rb"\x1b\[[?0-9;]*[A-Za-z]|\r", b"", raw)
-
-    def expect(self, wanted, timeout=REPLY_TIMEOUT):
-        """Waits until the output contains `wanted` after what earlier calls found."""
-        begin = time.monotonic()
-        wanted = wanted.encode()
-        while True:
-            found = self.text().find(wanted, self.searched)
-            if found >= 0:
-                self.searched = found + len(wanted)
-                return
-            left = begin + timeout - time.monotonic()
-            if left <= 0:
-                raise AssertionError(f"no {wanted!r} within {timeout} s; output so far: "
-                                     f"{self.text()!r}")
-            try:
-                chunk = self.lines.get(timeout=left)
-            except queue.Empty:
-                continue
-            if chunk is None:
-                raise AssertionError(f"output ended before {wanted!r}; output: "
-                                     f"{self.text()!r}")
-            self.seen.append(chunk)
-
-    def close_input(self):
-        self.process.stdin.close()
-
-    def wait(self, timeout=REPLY_TIMEOUT):
-        try:
-            return self.process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            raise AssertionError(f"engine still running {timeout} s later; output: "
-                                 f"{self.text()!r}")
-
-    def output(self):
-        while True:
-            try:
-                chunk = self.lines.get(timeout=REPLY_TIMEOUT)
-            except queue.Empty:
-                break
-            if chunk is None:
-                break
-            self.seen.append(chunk)
-        return self.text()
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        for stream in (self.process.stdin, self.process.stdout, self.process.stderr):
-            if stream is not None:
-                stream.close()
-        if self.master is not None:
-            os.close(self.master)
-            self.master = None
-
-
-def engine_cpu_seconds(engine):
-    """Processor time of the korvane.exe process in the engine's process group."""
-    group = os.getpgid(engine.process.pid)
-    ticks = os.sysconf("SC_CLK_TCK")
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                if not f.read().rstrip(b"\0").endswith(b"korvane.exe"):
-                    continue
-            with open(f"/proc/{pid}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if int(fields[2]) == group:
-            return (int(fields[11]) + int(fields[12])) / ticks
-    raise AssertionError("korvane.exe not found in the engine's process group")
+RELAY = wine_command(WINE_ENV, BUILD, os.path.join(BUILD, "korvane_relay.exe"))
+ENGINE = wine_command(WINE_ENV, BUILD, os.path.join(BUILD, "korvane.exe"))
 
 
 class Pipes(unittest.TestCase):
@@ -174,7 +31,7 @@ class Pipes(unittest.TestCase):
         try:
             engine.send("ping 1\n")
             engine.expect("pong 1\n", START_TIMEOUT)
-            print(f"{os.path.basename(program)}: launch to first pong "
+            print(f"{os.path.basename(program[-1])}: launch to first pong "
                   f"{time.monotonic() - engine.started:.2f} s", file=sys.stderr)
             # Idle now: the next lines are seen by the pending-input test, in the console
             # protocol first and in the xboard protocol after XBOARD.
@@ -191,8 +48,12 @@ class Pipes(unittest.TestCase):
             # End of input while idle ends the engine in an orderly way.
             engine.close_input()
             self.assertEqual(engine.wait(), 0)
+            # No banner or prompt on a pipe, bare newlines, every ping answered in order;
+            # XBOARD answers with its two greeting lines.
             out = engine.output()
-            self.assertEqual(out, b"pong 1\npong 2\npong 3\npong 4\npong 5\n")
+            self.assertRegex(out, rb"\Apong 1\npong 2\n(tellicsnoalias set 1 Korvane the Chess "
+                                  rb"Engine! v\S+\ntellicsnoalias kibitz Korvane! v\S+ says "
+                                  rb"hello!\n)?pong 3\npong 4\npong 5\n\Z")
             self.assertEqual(engine.process.stderr.read(), b"")
         finally:
             engine.stop()

@@ -1,0 +1,87 @@
+// Extensions, the null move's conditions and late-move reductions.
+#include "search_fixture.h"
+
+namespace {
+
+using namespace search_test;
+
+class Node_Rules : public Search_Test {};
+
+TEST_F(Node_Rules, ExtensionsAddUp) {
+  // White in check from the bishop on b4; the pawn on c6 can take the bishop on d7 (to the
+  // seventh rank) or push to c7.
+  const Board b = position("4k3/3b4/2P5/8/1b6/8/8/4K3 w - - 0 1");
+  const Board quiet = position("4k3/3b4/2P5/8/8/8/8/4K3 w - - 0 1");
+  const Move capture_on_d7(60, 51, BLACK, KING, BISHOP);  // any capture that ended on d7
+  const Move other_square(60, 52, BLACK, KING, BISHOP);
+  struct Case {
+    const Board* board;
+    const char* move;
+    int ply;
+    Move previous;
+    int extension;
+  } cases[] = {
+      {&quiet, "e1e2", 1, other_square, 0},
+      {&quiet, "c6c7", 1, other_square, 1},       // pawn to the seventh rank
+      {&quiet, "c6d7", 1, capture_on_d7, 2},      // and a recapture on d7
+      {&quiet, "c6d7", 0, capture_on_d7, 1},      // the root has no previous move
+      {&quiet, "c6d7", 1, Move(60, 51, BLACK, KING), 1},  // the previous move was no capture
+      {&b, "e1e2", 1, other_square, 1},           // out of check
+      {&b, "c6d7", 1, capture_on_d7, 3},          // all three
+  };
+  for (const Case& c : cases) {
+    engine->current_move[c.ply > 0 ? c.ply - 1 : 0] = c.previous;
+    engine->ext = 0;
+    EXPECT_EQ(engine->compute_extension(*c.board, move_of(*c.board, c.move), c.ply), c.extension)
+        << c.move << " at ply " << c.ply;
+    EXPECT_EQ(engine->ext, Search_Engine::counter(c.extension));
+  }
+}
+
+TEST_F(Node_Rules, NullMoveNeedsTwelvePiecesAndNoCheck) {
+  // White is far ahead and the window far below its score, so a null move at the node cuts
+  // off at once. Whether the node tried one shows in its node count compared with the same
+  // search with null moves forbidden at the node (its children may try them either way).
+  struct Case {
+    const char* fen;
+    bool tried;
+  } cases[] = {
+      {"4k3/ppp5/8/8/8/8/PPPPPPQ1/4K3 w - - 0 1", true},     // 12 pieces
+      {"4k3/pp6/8/8/8/8/PPPPPPQ1/4K3 w - - 0 1", false},     // 11 pieces
+      {"4k3/pppp4/8/8/1b6/8/PPP1PPQ1/4K3 w - - 0 1", false}, // in check
+  };
+  for (const Case& c : cases) {
+    Search_Engine::counter nodes[2];
+    Score scores[2];
+    for (int null_ok = 0; null_ok < 2; ++null_ok) {
+      engine->reset();
+      engine->nodes = engine->qnodes = engine->null = 0;
+      Move_Vector pv;
+      scores[null_ok] = engine->search(position(c.fen), 4, 1, pv, -200, -199, null_ok == 1);
+      nodes[null_ok] = engine->nodes + engine->qnodes;
+    }
+    EXPECT_EQ(nodes[1] < nodes[0], c.tried) << c.fen << ": " << nodes[1] << " " << nodes[0];
+    if (!c.tried) {
+      EXPECT_EQ(nodes[1], nodes[0]) << c.fen;
+    }
+    EXPECT_GE(scores[1], -199) << c.fen;
+  }
+}
+
+TEST_F(Node_Rules, LateQuietMovesAreReduced) {
+  // A quiet middlegame position searched at depth 3 with a window the late moves fail
+  // low against: some are settled by the reduced search alone.
+  const Board b = position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+  engine->lmr = 0;
+  Move_Vector pv;
+  engine->search(b, 3, 1, pv, 20, 21, false);
+  EXPECT_GT(engine->lmr, 0u);
+  // At depth 2 nothing is reduced.
+  engine->reset();
+  engine->lmr = 0;
+  pv.count = 0;
+  engine->search(b, 2, 1, pv, 20, 21, false);
+  EXPECT_EQ(engine->lmr, 0u);
+}
+
+}  // namespace
