@@ -96,17 +96,6 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
     }
     score = s;
   }
-  if (pv.count == 0) {
-    // The poll stopped the first iteration (a deadline already passed or a command waiting,
-    // in a position whose first iteration needs more than 65,536 nodes): the first legal
-    // move in the search's order stands in.
-    Move_Vector moves(b);
-    order_moves(b, 0, moves);
-    for (int k = 0; k < moves.count && pv.count == 0; ++k) {
-      Board copy = b;
-      if (copy.apply(moves.moves[k])) pv.push(moves.moves[k]);
-    }
-  }
   print_statistics();
   KV_ASSERT(pv.count > 0);
   return score;
