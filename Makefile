@@ -8,7 +8,7 @@ BENCH_DIR := build-bench
 WINDOWS_DIR := build-windows
 
 .PHONY: all deps build run test test-release test-asan windows test-windows bench bench-wac \
-  install install-files clean
+  match install install-files clean
 
 all: build
 
@@ -52,6 +52,12 @@ bench: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DKORVANE_BENCH=ON >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 	@scripts/bench $(BUILD_DIR)
+
+# Korvane against Fairy-Max in a headless xboard: 4 games at 40 moves in 1 minute by
+# default (override with MATCH_ARGS="--games N --tc MIN --inc SEC"). The PGN and xboard's
+# debug log go to build/match; fails when a game is lost by a fault.
+match: build
+	@scripts/match --engine $(BUILD_DIR)/korvane --out $(BUILD_DIR)/match $(MATCH_ARGS)
 
 # Installs the engine and its manual page under $(DESTDIR)$(PREFIX): the binary in games/
 # (BINDIR), the page in share/man/man6/ (MANDIR).

@@ -26,6 +26,9 @@ void Session::init() {
   protocol = PROTOCOL_CONSOLE;
   poll_input = true;
   board = Board();
+  engine_color = BLACK;
+  pv.count = 0;
+  running = false;
   engine = std::make_unique<Search_Engine>();
   if (is_terminal(fileno(in))) {
     quiet = 0;
@@ -49,8 +52,6 @@ char* Session::read_line(std::FILE* stream) {
   std::memcpy(copy, line_buffer, length + 1);
   return copy;
 }
-
-void Session::work() {}
 
 void Session::run() {
   if (quiet == 0) {

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/move.h"
 #include "front/commands.h"
+#include "front/game_flow.h"
 #include "notation/util.h"
 
 class Search_Engine;
@@ -24,6 +26,12 @@ class Session {
   static bool poll_input;
   // The game board.
   static Board board;
+  // Game flow: the colour the engine plays; false freezes it (no move, no pondering); the
+  // principal variation of the last move search (element 0 the move played, element 1
+  // the expected reply).
+  static Color engine_color;
+  static bool running;
+  static Move_Vector pv;
   // The one search engine of the run, built by init.
   static std::unique_ptr<Search_Engine> engine;
   // Think on the opponent's time (HARD / EASY).
@@ -40,6 +48,13 @@ class Session {
   static bool execute(char* line);
   // One step of engine work: a move search when the engine is to move, or pondering.
   static void work();
+  // Plays a legal move of the opponent on the game board, records the position and
+  // announces the result when the move ends the game.
+  static void play(const Move& m);
+  // Writes the result line of a finished game and freezes the engine.
+  static void handle_end_of_game(Status status);
+  // Searches the engine's move on the game board and books the time it took.
+  static Move find_move();
   // Called by the search every 65,536 nodes: stops it (throws the integer 1) when its
   // deadline has passed or, while poll_input is on, when a command is waiting.
   static void poll();

@@ -1,0 +1,109 @@
+// The game flow: the end-of-game test, result lines, the engine's move search and
+// Session::work, which moves or ponders while no command waits.
+#include "front/game_flow.h"
+
+#include <cstdio>
+
+#include "board/genmoves.h"
+#include "front/platform.h"
+#include "front/session.h"
+#include "search/search_engine.h"
+
+Color Session::engine_color = BLACK;
+bool Session::running = false;
+Move_Vector Session::pv;
+
+Status game_status(const Board& b) {
+  if (b.half_move_clock == 100) return GAME_DRAW;
+  if (Session::engine->is_triple_rep(b)) return GAME_DRAW;
+  if (count_legal_moves(b) != 0) return GAME_IN_PROGRESS;
+  if (b.in_check(b.to_move)) return b.to_move == WHITE ? GAME_WIN_BLACK : GAME_WIN_WHITE;
+  return GAME_DRAW;
+}
+
+namespace {
+bool is_file(char c) { return c >= 'a' && c <= 'h'; }
+bool is_rank(char c) { return c >= '1' && c <= '8'; }
+}  // namespace
+
+bool find_legal_move(const Board& b, const std::string& text, Move& m) {
+  if (text.size() < 4 || !is_file(text[0]) || !is_rank(text[1]) || !is_file(text[2]) ||
+      !is_rank(text[3]))
+    return false;
+  Move wanted;
+  try {
+    wanted = b.from_calg(text);
+  } catch (const std::string&) {
+    return false;  // a promotion letter that names no piece
+  }
+  if (wanted.kind == NULL_KIND) return false;
+  Move_Vector moves(b);
+  for (uint8 i = 0; i < moves.count; ++i) {
+    if (moves.moves[i] != wanted) continue;
+    Board copy = b;
+    if (!copy.apply(moves.moves[i])) return false;
+    m = moves.moves[i];
+    return true;
+  }
+  return false;
+}
+
+void Session::play(const Move& m) {
+  const bool legal = board.apply(m);
+  KV_ASSERT(legal);
+  engine->rt_push(board);
+  const Status status = game_status(board);
+  if (status != GAME_IN_PROGRESS) handle_end_of_game(status);
+}
+
+void Session::handle_end_of_game(Status status) {
+  KV_ASSERT(status != GAME_IN_PROGRESS);
+  switch (status) {
+    case GAME_WIN_WHITE: std::fprintf(out, "1-0 {White mates}\n"); break;
+    case GAME_WIN_BLACK: std::fprintf(out, "0-1 {Black mates}\n"); break;
+    default: std::fprintf(out, "1/2-1/2 {Draw}\n"); break;
+  }
+  running = false;
+}
+
+Move Session::find_move() {
+  const clock_ms_t start = clock_ms();
+  pv.count = 0;
+  engine->compute_pv(board, 256, pv);
+  engine->update_clock(clock_ms() - start);
+  return pv[0];
+}
+
+// The expected reply of the last search as a move of the game board, or NULL_MOVE when the
+// position has changed since (SETBOARD, WHITE, BLACK, APPLY) and the reply no longer fits.
+static Move expected_reply() {
+  Move m;
+  if (Session::pv.count < 2) return NULL_MOVE;
+  if (!find_legal_move(Session::board, Session::board.to_calg(Session::pv[1]), m)) return NULL_MOVE;
+  return m;
+}
+
+void Session::work() {
+  if (!running) return;
+  if (game_status(board) != GAME_IN_PROGRESS) return;
+  if (board.to_move == engine_color) {
+    const Move m = find_move();
+    KV_ASSERT(m != NULL_MOVE);
+    const std::string text = board.to_calg(m);
+    const bool legal = board.apply(m);
+    KV_ASSERT(legal);
+    engine->rt_push(board);
+    std::fprintf(out, "move %s\n", text.c_str());
+    const Status status = game_status(board);
+    if (status != GAME_IN_PROGRESS) handle_end_of_game(status);
+  } else if (ponder && pv.count >= 2) {
+    const Move reply = expected_reply();
+    if (reply == NULL_MOVE) {
+      pv.count = 0;  // stale: no pondering until the next search gives a fresh reply
+      return;
+    }
+    Board after = board;
+    after.apply(reply);
+    if (game_status(after) == GAME_IN_PROGRESS) engine->ponder(after);
+  }
+}

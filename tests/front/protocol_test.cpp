@@ -1,0 +1,355 @@
+// The protocol handlers and the game flow, driven through Session::execute with the
+// session's output stream captured: replies, the session state each command leaves, the
+// opponent's moves (legal and refused) and the end-of-game test.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "build_info.h"
+#include "front/game_flow.h"
+#include "front/session.h"
+#include "search/search_engine.h"
+
+namespace {
+
+// Runs command lines with Session::out sent to a temporary file and returns what they wrote.
+std::string run(const std::vector<std::string>& lines) {
+  std::FILE* saved = Session::out;
+  std::FILE* capture = std::tmpfile();
+  Session::out = capture;
+  for (const std::string& line : lines) {
+    std::vector<char> writable(line.begin(), line.end());
+    writable.push_back('\0');
+    EXPECT_TRUE(Session::execute(writable.data())) << line;
+  }
+  std::fflush(capture);
+  std::rewind(capture);
+  std::string text;
+  for (int c; (c = std::fgetc(capture)) != EOF;) text += char(c);
+  std::fclose(capture);
+  Session::out = saved;
+  return text;
+}
+
+class Protocol_Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Session::engine) Session::engine = std::make_unique<Search_Engine>();
+    if (!Session::out) Session::out = stdout;
+    if (!Session::in) Session::in = stdin;
+    saved_protocol = Session::protocol;
+    saved_quiet = Session::quiet;
+    Session::ponder = false;
+    run({"new"});
+  }
+  void TearDown() override {
+    Session::protocol = saved_protocol;
+    Session::quiet = saved_quiet;
+    Session::ponder = false;
+    Session::running = false;
+  }
+
+  Protocol saved_protocol;
+  int saved_quiet;
+};
+
+// What a refused command must leave alone.
+struct Snapshot {
+  std::string fen = Session::board.to_fen();
+  hash_t hash = Session::board.hash;
+  std::size_t positions = Session::engine->rt.size();
+  Color engine_color = Session::engine_color;
+  bool running = Session::running;
+  bool ponder = Session::ponder;
+  int pv_count = Session::pv.count;
+
+  void expect_unchanged(const std::string& context) const {
+    EXPECT_EQ(Session::board.to_fen(), fen) << context;
+    EXPECT_EQ(Session::board.hash, hash) << context;
+    EXPECT_EQ(Session::engine->rt.size(), positions) << context;
+    EXPECT_EQ(Session::engine_color, engine_color) << context;
+    EXPECT_EQ(Session::running, running) << context;
+    EXPECT_EQ(Session::ponder, ponder) << context;
+    EXPECT_EQ(Session::pv.count, pv_count) << context;
+  }
+};
+
+TEST_F(Protocol_Test, ProtoverAnnouncesTheEighteenFeaturesInOrder) {
+  const std::string expected = std::string(
+      "feature done=0\n"
+      "feature ping=1\n"
+      "feature setboard=1\n"
+      "feature playother=1\n"
+      "feature san=0\n"
+      "feature usermove=1\n"
+      "feature time=1\n"
+      "feature draw=1\n"
+      "feature sigint=0\n"
+      "feature sigterm=1\n"
+      "feature reuse=1\n"
+      "feature analyze=0\n"
+      "feature myname=\"Korvane the Chess Engine! v. ") + KORVANE_BUILD_TAG + "\"\n"
+      "feature colors=0\n"
+      "feature ics=1\n"
+      "feature name=1\n"
+      "feature pause=1\n"
+      "feature done=1\n";
+  EXPECT_EQ(run({"protover 2"}), expected);
+  EXPECT_EQ(run({"PROTOVER"}), expected);  // the version is not looked at
+}
+
+TEST_F(Protocol_Test, XboardGreetsAndSwitchesToProtocolMode) {
+  Session::protocol = PROTOCOL_CONSOLE;
+  Session::quiet = 0;
+  const std::string greeting = std::string("tellicsnoalias set 1 Korvane the Chess Engine! v") +
+                               KORVANE_BUILD_TAG + "\ntellicsnoalias kibitz Korvane! v" +
+                               KORVANE_BUILD_TAG + " says hello!\n";
+  EXPECT_EQ(run({"xboard"}), greeting);
+  EXPECT_EQ(Session::protocol, PROTOCOL_XBOARD);
+  EXPECT_EQ(Session::quiet, 1);
+  EXPECT_EQ(run({"xboard"}), greeting);  // every time it is received
+}
+
+TEST_F(Protocol_Test, PingAnswersWithItsArgumentAsReceived) {
+  EXPECT_EQ(run({"ping 17", "ping abc", "Ping -0", "ping \"a b\" c"}),
+            "pong 17\npong abc\npong -0\npong a b\n");
+  Snapshot before;
+  EXPECT_EQ(run({"ping"}), "");
+  before.expect_unchanged("ping without argument");
+}
+
+TEST_F(Protocol_Test, CommandsAcceptedWithoutEffect) {
+  run({"hard", "usermove e2e4"});  // some state that the commands must not touch
+  for (const char* line :
+       {"?", "accepted ping", "analyze", "bk", "computer", "draw", "edit", "hint", "ics host",
+        "name Other Engine", "nopost", "otim 500", "pause", "post", "qmark", "random",
+        "rating 2000 1800", "rejected ics", "remove", "result 1-0 {White mates}", "resume",
+        "variant normal", "usermove", "move"}) {
+    Snapshot before;
+    const Time_Control controls = Session::engine->controls;
+    EXPECT_EQ(run({line}), "") << line;
+    before.expect_unchanged(line);
+    EXPECT_EQ(Session::engine->controls.mode, controls.mode) << line;
+    EXPECT_EQ(Session::engine->controls.time_remaining, controls.time_remaining) << line;
+  }
+}
+
+TEST_F(Protocol_Test, SideAndModeCommands) {
+  struct Case {
+    std::vector<std::string> lines;
+    Color to_move, engine_color;
+    bool running, ponder;
+  };
+  const Case cases[] = {
+      {{"new"}, WHITE, BLACK, true, false},
+      {{"new", "white"}, WHITE, BLACK, true, false},
+      {{"new", "black"}, BLACK, WHITE, true, false},
+      {{"new", "force", "black"}, BLACK, WHITE, false, false},
+      {{"new", "force", "white"}, WHITE, BLACK, false, false},
+      {{"new", "playother"}, WHITE, WHITE, true, false},
+      {{"new", "force", "playother", "playother"}, WHITE, BLACK, false, false},
+      {{"new", "black", "go"}, BLACK, BLACK, true, false},
+      {{"new", "force", "go"}, WHITE, WHITE, true, false},
+      {{"new", "force", "usermove e2e4", "go"}, BLACK, BLACK, true, false},
+      {{"new", "hard"}, WHITE, BLACK, true, true},
+      {{"new", "hard", "new"}, WHITE, BLACK, true, true},  // NEW keeps the ponder setting
+      {{"new", "hard", "easy"}, WHITE, BLACK, true, false},
+  };
+  for (const Case& c : cases) {
+    Session::ponder = false;
+    std::string context;
+    for (const std::string& line : c.lines) context += line + "; ";
+    EXPECT_EQ(run(c.lines), "") << context;
+    EXPECT_EQ(Session::board.to_move, c.to_move) << context;
+    EXPECT_EQ(Session::engine_color, c.engine_color) << context;
+    EXPECT_EQ(Session::running, c.running) << context;
+    EXPECT_EQ(Session::ponder, c.ponder) << context;
+  }
+}
+
+TEST_F(Protocol_Test, WhiteAndBlackChangeOnlyTheSideToMove) {
+  run({"setboard r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 12", "black"});
+  EXPECT_EQ(Session::board.to_fen(), "r3k2r/8/8/3pP3/8/8/8/R3K2R b KQkq d6 0 12");
+  EXPECT_EQ(Session::board.hash, Session::board.compute_hash());
+  run({"white"});
+  EXPECT_EQ(Session::board.to_fen(), "r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 12");
+  EXPECT_EQ(Session::board.hash, Session::board.compute_hash());
+}
+
+TEST_F(Protocol_Test, NewForgetsTheGame) {
+  run({"force", "usermove e2e4", "usermove e7e5", "level 40 5 0", "sd 4", "hard"});
+  Session::pv = Move_Vector(Session::board.from_calg("g1f3"));
+  ASSERT_EQ(Session::engine->rt.size(), 2u);
+  EXPECT_EQ(run({"new"}), "");
+  EXPECT_EQ(Session::board.to_fen(), START_FEN);
+  EXPECT_EQ(Session::engine->rt.size(), 0u);
+  EXPECT_EQ(Session::pv.count, 0);
+  EXPECT_EQ(Session::engine_color, BLACK);
+  EXPECT_TRUE(Session::running);
+  EXPECT_TRUE(Session::ponder);
+  EXPECT_EQ(Session::engine->controls.mode, EXACT);
+  EXPECT_EQ(Session::engine->controls.fixed_depth, -1);
+  EXPECT_EQ(Session::engine->controls.time_remaining, -1);
+}
+
+TEST_F(Protocol_Test, LegalMovesArePlayedAsGenerated) {
+  struct Case {
+    const char* fen;
+    const char* word;
+    const char* after;
+  };
+  const Case cases[] = {
+      {START_FEN, "e2e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1"},
+      {START_FEN, "g1f3", "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 1 1"},
+      // en passant: the word names only the squares; the pawn on d5 goes
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", "4k3/8/3P4/8/8/8/8/4K3 b - - 0 1"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", "r3k2r/8/8/8/8/8/8/R4RK1 b kq - 1 1"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", "2kr3r/8/8/8/8/8/8/R3K2R w KQ - 1 2"},
+      {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8n", "1N2k3/8/8/8/8/8/8/4K3 b - - 0 1"},
+      {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8Q", "Qr2k3/8/8/8/8/8/8/4K3 b - - 0 1"},
+      {"4k3/8/8/8/8/8/p7/4K3 b - - 0 1", "a2a1r", "4k3/8/8/8/8/8/8/r3K3 w - - 0 2"},
+      // a fifth character after a piece move is ignored, as the coordinate reader does
+      {START_FEN, "b1c3q", "rnbqkbnr/pppppppp/8/8/8/2N5/PPPPPPPP/R1BQKBNR b KQkq - 1 1"},
+  };
+  for (const Case& c : cases) {
+    run({"new", "force", std::string("setboard ") + c.fen});
+    const std::size_t positions = Session::engine->rt.size();
+    EXPECT_EQ(run({std::string("usermove ") + c.word}), "") << c.fen << " " << c.word;
+    EXPECT_EQ(Session::board.to_fen(), c.after) << c.fen << " " << c.word;
+    EXPECT_EQ(Session::board.hash, Session::board.compute_hash()) << c.word;
+    EXPECT_EQ(Session::engine->rt.size(), positions + 1) << c.word;
+    EXPECT_EQ(Session::engine->rep_count(Session::board), 1) << c.word;
+  }
+}
+
+TEST_F(Protocol_Test, RefusedMovesLeaveEverythingUnchanged) {
+  struct Case {
+    const char* fen;
+    const char* word;
+  };
+  const Case cases[] = {
+      {START_FEN, "e2e5"},   // not a pawn move
+      {START_FEN, "e2"},     // too short
+      {START_FEN, "e2e"},
+      {START_FEN, "e3e4"},   // empty origin
+      {START_FEN, "e7e5"},   // the other side's piece
+      {START_FEN, "e1e2"},   // onto an own piece
+      {START_FEN, "i2i4"},   // not squares
+      {START_FEN, "e9e4"},
+      {START_FEN, "E2E4"},
+      {START_FEN, "e2e4q"},  // a promotion letter on an ordinary pawn move
+      {START_FEN, "e2e4x"},  // a letter that names no piece
+      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8"},   // promotion without its piece
+      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8k"},
+      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8p"},
+      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q"},  // no capture there
+      {"4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1", "e2d3"},  // pinned piece
+      {"4k3/8/8/8/8/8/5r2/4K2R w K - 0 1", "e1f1"},   // king into check
+      {"4k3/8/8/8/8/8/5r2/4K2R w K - 0 1", "e1g1"},   // castling through check
+      {"4k3/8/8/8/8/8/8/4K2R w - - 0 1", "e1g1"},     // castling without the right
+      {"4k3/8/8/8/8/8/8/4K1NR w K - 0 1", "e1g1"},    // castling onto a piece
+      {"7k/8/8/8/8/8/8/K6q w - - 0 1", "a1b1"},       // still in check
+      {"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", "e5d6"},   // en passant without the right
+      {"k6Q/8/1K6/8/8/8/8/8 b - - 0 1", "a8a7"},      // mated: no legal move at all
+  };
+  for (const Case& c : cases) {
+    run({"new", "hard", std::string("setboard ") + c.fen});
+    Snapshot before;
+    EXPECT_EQ(run({std::string("usermove ") + c.word}),
+              std::string("Illegal move: ") + c.word + "\n")
+        << c.fen;
+    before.expect_unchanged(std::string(c.fen) + " " + c.word);
+    EXPECT_EQ(run({std::string("move ") + c.word}),
+              std::string("Illegal move: ") + c.word + "\n");
+  }
+}
+
+TEST_F(Protocol_Test, GameStatusOfPositions) {
+  struct Case {
+    const char* fen;
+    Status status;
+  };
+  const Case cases[] = {
+      {START_FEN, GAME_IN_PROGRESS},
+      {"k6Q/8/1K6/8/8/8/8/8 b - - 0 1", GAME_WIN_WHITE},
+      {"K6q/8/1k6/8/8/8/8/8 w - - 0 1", GAME_WIN_BLACK},
+      {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", GAME_WIN_BLACK},
+      {"7k/8/6QK/8/8/8/8/8 b - - 0 1", GAME_DRAW},     // stalemate
+      {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", GAME_DRAW},    // stalemate
+      {"4k3/8/8/8/8/8/8/R3K3 b - - 100 80", GAME_DRAW},
+      {"4k3/8/8/8/8/8/8/R3K3 b - - 99 80", GAME_IN_PROGRESS},
+      {"4k3/8/8/8/8/8/8/R3K3 b - - 101 80", GAME_IN_PROGRESS},  // only exactly 100
+      {"k6Q/8/1K6/8/8/8/8/8 b - - 100 80", GAME_DRAW},          // the clock comes first
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", GAME_IN_PROGRESS},      // bare kings play on
+  };
+  for (const Case& c : cases) {
+    run({"new", std::string("setboard ") + c.fen});
+    EXPECT_EQ(game_status(Session::board), c.status) << c.fen;
+  }
+}
+
+TEST_F(Protocol_Test, ResultLinesAndTheFrozenEngine) {
+  struct Case {
+    const char* fen;
+    const char* word;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"k7/8/1K6/8/8/8/8/7Q w - - 0 1", "h1h8", "1-0 {White mates}\n"},
+      {"K7/8/1k6/8/8/8/8/7q b - - 0 1", "h1h8", "0-1 {Black mates}\n"},
+      {"7k/8/7K/8/8/8/8/6Q1 w - - 0 1", "g1g6", "1/2-1/2 {Draw}\n"},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 99 80", "a1a2", "1/2-1/2 {Draw}\n"},
+      {"4k3/8/8/8/8/8/r7/R3K3 w - - 99 80", "a1a2", ""},  // a capture resets the clock
+  };
+  for (const Case& c : cases) {
+    run({"new", std::string("setboard ") + c.fen});
+    EXPECT_EQ(run({std::string("usermove ") + c.word}), c.line) << c.fen;
+    EXPECT_EQ(Session::running, *c.line == '\0') << c.fen;
+  }
+}
+
+TEST_F(Protocol_Test, ThirdRepetitionEndsTheGame) {
+  run({"new", "force"});
+  const char* dance[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  for (int round = 0; round < 2; ++round)
+    for (const char* m : dance) EXPECT_EQ(run({std::string("usermove ") + m}), "") << m;
+  EXPECT_EQ(Session::engine->rep_count(Session::board), 2);
+  run({"go"});  // the engine would play on from here
+  EXPECT_EQ(run({"usermove g1f3"}), "1/2-1/2 {Draw}\n");
+  EXPECT_TRUE(Session::engine->is_triple_rep(Session::board));
+  EXPECT_EQ(game_status(Session::board), GAME_DRAW);
+  EXPECT_FALSE(Session::running);
+}
+
+TEST_F(Protocol_Test, StaleExpectedReplyStopsPondering) {
+  // Pondering is on and Black, the opponent, is to move; but the last search was made in
+  // another position (it played g1f3 and expected e7e5), so the expected reply cannot be
+  // played here: the session drops it instead of thinking about it.
+  run({"new", "hard", "setboard 4k3/8/8/8/8/8/8/4K3 b - - 0 1"});
+  Session::engine_color = WHITE;
+  const Board start;
+  Board after_f3 = start;
+  ASSERT_TRUE(after_f3.apply(start.from_calg("g1f3")));
+  Session::pv = Move_Vector(start.from_calg("g1f3"), Move_Vector(after_f3.from_calg("e7e5")));
+  Session::work();
+  EXPECT_EQ(Session::pv.count, 0);
+  EXPECT_EQ(Session::board.to_fen(), "4k3/8/8/8/8/8/8/4K3 b - - 0 1");
+  EXPECT_EQ(Session::engine->rt.size(), 0u);
+}
+
+TEST_F(Protocol_Test, WorkDoesNothingWhenFrozenOrOver) {
+  // The engine plays White and White is to move, but the engine is frozen.
+  run({"new", "playother", "force"});
+  Session::work();
+  EXPECT_EQ(Session::board.to_fen(), START_FEN);
+  // Running, the engine's turn, but the engine is mated: no search, no output.
+  run({"go", "setboard k6Q/8/1K6/8/8/8/8/8 b - - 0 1"});
+  Session::engine_color = BLACK;
+  Session::work();
+  EXPECT_EQ(Session::board.to_fen(), "k6Q/8/1K6/8/8/8/8/8 b - - 0 1");
+}
+
+}  // namespace
