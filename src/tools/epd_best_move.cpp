@@ -29,6 +29,7 @@ void run_best_move_test(const Board& position, const std::string& fen, const std
     throw;
   }
   Session::poll_input = true;
+  Session::running = false;  // the engine is left frozen
   std::cout << (pv.count > 0 && pv[0] == expected ? "PASS: " : "FAIL: ") << fen << " bm " << san
             << "\n\n";
 }

@@ -93,7 +93,7 @@ def run(xboard):
     return runs
 
 
-for xboard in (False,):
+for xboard in (False, True):
     first, second = run(xboard), run(xboard)
     assert first == second, "two processes disagree:\n%s\n%s" % (first, second)
 
@@ -107,5 +107,20 @@ lines = e.read_until("pong 7")
 assert lines[-1] == "pong 7"
 iterations = check_shape(lines[:-1], POSITIONS[0][0], False)
 assert int(iterations[-1][:3]) < 40, iterations[-1]
+e.close()
+
+# The EPD best-move test: one second of search that lines already waiting do not cut short,
+# the verdict, an empty line, and the time control left at 1,000 ms per move.
+e = Engine()
+wac1 = "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - -"
+e.send("epd " + wac1 + " bm Qg6; id \"WAC.001\";")
+e.send("dtc")
+lines = e.read_until("moves_remaining:")
+assert lines[0] == "Trying " + wac1 + " bm Qg6", lines[0]
+verdict = lines.index("PASS: " + wac1 + " bm Qg6")
+assert lines[verdict + 1] == "", lines[verdict + 1]
+check_shape(lines[1:verdict], wac1 + " 0 0", False)
+assert "fixed_time:      1000" in lines[verdict:], lines[verdict:]
+assert "mode:            EXACT" in lines[verdict:], lines[verdict:]
 e.close()
 print("ok")
