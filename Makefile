@@ -90,3 +90,10 @@ fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DKORVANE_LIBFUZZER=ON -DKORVANE_SANITIZE=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $$(cd tests/fuzz && ls fuzz_*.cpp | sed 's/^/korvane_/; s/\.cpp$$//')
+
+# The Release program under valgrind's memcheck through a short fixed session (self-play,
+# pondering, the tools, bad input); fails on any memory error or definite leak.
+.PHONY: memcheck
+memcheck: build
+	@command -v valgrind >/dev/null || { echo "memcheck needs valgrind (apt-get install valgrind)"; exit 1; }
+	@python3 tests/memcheck/memcheck.py $(BUILD_DIR)/korvane

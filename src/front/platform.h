@@ -12,7 +12,8 @@ clock_ms_t clock_ms();
 clock_ms_t cpu_time_ms();
 // True when unread input waits on the descriptor (or the poll itself fails); never blocks.
 bool input_pending(int fd);
-// The idle loop's pause between two units of work: 100 ms.
+// The idle loop's pause between two units of work: 100 ms, or less when input arrives
+// (POSIX).
 void idle_sleep();
 // Unbuffered standard input and output.
 void setup_standard_streams();

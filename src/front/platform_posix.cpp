@@ -1,5 +1,5 @@
 // Linux and other POSIX systems: select with a zero timeout, the monotonic clock,
-// getrusage and usleep.
+// getrusage, and select with a timeout for the idle pause.
 #include "front/platform.h"
 
 #include <sys/resource.h>
@@ -30,7 +30,16 @@ bool input_pending(int fd) {
   return select(fd + 1, &readers, nullptr, nullptr, &timeout) != 0;
 }
 
-void idle_sleep() { usleep(100000); }
+// Up to 100 ms, but no longer than it takes a command to arrive on standard input: a move
+// that comes in while the engine idles is read at once instead of at the end of a blind
+// sleep, which would cost up to 100 ms of the engine's clock on every move.
+void idle_sleep() {
+  fd_set readers;
+  FD_ZERO(&readers);
+  FD_SET(STDIN_FILENO, &readers);
+  timeval timeout = {0, 100000};
+  select(STDIN_FILENO + 1, &readers, nullptr, nullptr, &timeout);
+}
 
 void setup_standard_streams() {
   std::setvbuf(stdin, nullptr, _IONBF, 0);

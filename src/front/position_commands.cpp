@@ -33,6 +33,8 @@ bool cmd_moves(const string_vector&) {
 }
 
 bool cmd_apply(const string_vector& words) {
+  // The engine is frozen, as after FORCE: the moves are the user's to set up a position.
+  Session::running = false;
   for (size_t i = 1; i < words.size(); i++) {
     // from_san returns only legal moves (it reports and throws otherwise), so the result
     // of apply need not be looked at; the moves before a bad word stay applied.

@@ -59,10 +59,16 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
   int mate_best = 0;
   for (int i = 1; i <= depth; ++i) {
     Move_Vector scratch;
-    if ((controls.mode == CONVENTIONAL || controls.mode == ICS) && deadline > 0) {
+    // The first iteration always runs: it gives the move to play even when the clock has
+    // already run out.
+    if (i > 1 && (controls.mode == CONVENTIONAL || controls.mode == ICS) && deadline > 0) {
       const clock_ms_t left = deadline - clock_ms();
       if (left < 0 || double(left) < 0.2 * double(allocated_time)) break;
     }
+    // Under a fixed time per move, an iteration that needs fewer than 65,536 nodes is never
+    // polled; without this test a run of them (an endgame with few moves) goes on to the
+    // depth limit long after the time is up.
+    if (i > 1 && controls.fixed_time >= 0 && deadline > 0 && clock_ms() >= deadline) break;
     nodes = 0;
     qnodes = 0;
     iteration_start = clock_ms();

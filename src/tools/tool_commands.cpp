@@ -1,6 +1,7 @@
 // The test-tool commands: PERFT, DIV, EPD, HASH, TESTHASHING, ATTACKS.
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 #include "front/handlers.h"
 #include "front/platform.h"
@@ -15,10 +16,22 @@ int32 first_number(const string_vector& words) {
   return words.size() > 1 ? to_int32(words[1]) : 0;
 }
 
+// The tree is walked depth first, one stack frame per ply: a depth in the thousands would
+// overflow the stack, and anything beyond this one would not finish in a lifetime anyway.
+constexpr int32 MAX_PERFT_DEPTH = 20;
+
+int32 perft_depth(const string_vector& words) {
+  const int32 depth = first_number(words);
+  if (depth > MAX_PERFT_DEPTH)
+    throw upper_case(words[0]) + ": depth " + std::to_string(depth) + " is beyond " +
+        std::to_string(MAX_PERFT_DEPTH);
+  return depth;
+}
+
 }  // namespace
 
 bool cmd_perft(const string_vector& words) {
-  int32 depth = first_number(words);
+  int32 depth = perft_depth(words);
   for (int32 i = 1; i <= depth; i++) {
     std::int64_t t0 = cpu_time_ms();
     std::uint64_t n = perft(Session::board, i);
@@ -30,7 +43,7 @@ bool cmd_perft(const string_vector& words) {
 }
 
 bool cmd_div(const string_vector& words) {
-  divide(Session::board, first_number(words));
+  divide(Session::board, perft_depth(words));
   return true;
 }
 
