@@ -8,9 +8,9 @@
 #include "search/search_engine.h"
 
 namespace {
-constexpr int FUTILITY_MARGIN = 300;       // depth 1
+constexpr int FUTILITY_MARGIN = 300;           // depth 1
 constexpr int EXTENDED_FUTILITY_MARGIN = 500;  // depth 2
-constexpr int RAZOR_MARGIN = 1075;         // depth 3
+constexpr int RAZOR_MARGIN = 1075;             // depth 3
 }  // namespace
 
 Score Search_Engine::search_with_memory(const Board& b, int depth, int ply, Move_Vector& pv,
@@ -48,11 +48,17 @@ Score Search_Engine::search_with_memory(const Board& b, int depth, int ply, Move
   return s;
 }
 
-int Search_Engine::compute_extension(const Board& b, const Move& m, int ply) {
-  int e = 0;
-  if (b.in_check(b.to_move)) ++e;
+// One ply each for a move out of check, a recapture on the square of the previous capture
+// and a pawn move to the seventh rank.
+int Search_Engine::extension(bool in_check, const Move& m, int ply) const {
+  int e = in_check ? 1 : 0;
   if (ply > 0 && current_move[ply - 1].is_capture() && m.to == current_move[ply - 1].to) ++e;
   if (m.kind == PAWN && (rank_of(m.to) == 1 || rank_of(m.to) == 6)) ++e;
+  return e;
+}
+
+int Search_Engine::compute_extension(const Board& b, const Move& m, int ply) {
+  const int e = extension(b.in_check(b.to_move), m, ply);
   ext += e;
   return e;
 }
@@ -119,10 +125,7 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
       return check_state == 1;
     };
 
-    int e = 0;
-    if (in_check) ++e;
-    if (ply > 0 && current_move[ply - 1].is_capture() && m.to == current_move[ply - 1].to) ++e;
-    if (m.kind == PAWN && (rank_of(m.to) == 1 || rank_of(m.to) == 6)) ++e;
+    const int e = extension(in_check, m, ply);
     ext += e;
 
     if (e == 0 && !in_check && !raised && m.promote == NULL_KIND && depth >= 1 && depth <= 3 &&

@@ -60,7 +60,9 @@ class Search_Engine {
                            Score beta, bool null_ok);
   Score search(const Board& b, int depth, int ply, Move_Vector& pv, Score alpha, Score beta,
                bool null_ok);
+  // The extension of move m of b at this ply, added to the statistic.
   int compute_extension(const Board& b, const Move& m, int ply);
+  int extension(bool in_check, const Move& m, int ply) const;
 
   // Quiescence search and static exchange evaluation.
   Score quiesce(const Board& b, Score alpha, Score beta);

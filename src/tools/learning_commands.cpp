@@ -3,6 +3,7 @@
 
 #include "front/handlers.h"
 #include "tools/material_stats.h"
+#include "tools/pawn_dump.h"
 #include "tools/pgn_dump.h"
 #include "tools/psq_learning.h"
 
@@ -11,7 +12,16 @@ bool cmd_dumppgn(const string_vector&) {
   return true;
 }
 
-bool cmd_dumppawns(const string_vector&) { return true; }
+// The games run until the program is stopped from outside, unless the first argument, all
+// decimal digits, gives their number.
+bool cmd_dumppawns(const string_vector& words) {
+  long games = -1;
+  if (words.size() >= 2 && !words[1].empty() &&
+      words[1].find_first_not_of("0123456789") == std::string::npos)
+    games = to_int32(words[1]);
+  dump_pawns(games);
+  return true;
+}
 
 bool cmd_genpsq(const string_vector& words) {
   if (words.size() >= 2) gen_psq(words[1], std::cout);
