@@ -51,9 +51,9 @@ class Pipes(unittest.TestCase):
             # No banner or prompt on a pipe, bare newlines, every ping answered in order;
             # XBOARD answers with its two greeting lines.
             out = engine.output()
-            self.assertRegex(out, rb"\Apong 1\npong 2\n(tellicsnoalias set 1 Korvane the Chess "
+            self.assertRegex(out, rb"\Apong 1\npong 2\ntellicsnoalias set 1 Korvane the Chess "
                                   rb"Engine! v\S+\ntellicsnoalias kibitz Korvane! v\S+ says "
-                                  rb"hello!\n)?pong 3\npong 4\npong 5\n\Z")
+                                  rb"hello!\npong 3\npong 4\npong 5\n\Z")
             self.assertEqual(engine.process.stderr.read(), b"")
         finally:
             engine.stop()
@@ -79,6 +79,50 @@ class Pipes(unittest.TestCase):
             self.assertLess(used, 0.25, "the idle loop spins instead of sleeping")
             engine.send("quit\n")
             self.assertEqual(engine.wait(), 0)
+        finally:
+            engine.stop()
+
+
+class Game(unittest.TestCase):
+    """A game through the relay, as a front end plays it: the engine answers a move, and a
+    command arriving during a search stops it, the best move so far is played and then the
+    command is executed."""
+
+    MOVE = re.compile(rb"^move [a-h][1-8][a-h][1-8][qrbn]?\n", re.M)
+
+    def test_engine_moves_and_a_command_stops_its_search(self):
+        engine = Engine(RELAY)
+        try:
+            engine.send("xboard\nprotover 2\n")
+            engine.expect("feature done=1\n", START_TIMEOUT)
+            engine.send("new\nst 1\nusermove e2e4\n")
+            engine.expect(self.MOVE, 30)
+            # 100 s per move: only the ping can end this search early.
+            engine.send("st 100\nusermove d2d4\n")
+            time.sleep(1.5)
+            sent = time.monotonic()
+            engine.send("ping 9\n")
+            engine.expect(self.MOVE, 15)
+            engine.expect("pong 9\n")
+            print(f"search stopped and ping answered {time.monotonic() - sent:.2f} s after "
+                  f"the ping", file=sys.stderr)
+            engine.send("quit\n")
+            self.assertEqual(engine.wait(), 0)
+        finally:
+            engine.stop()
+
+    def test_end_of_input_during_a_search_ends_the_program(self):
+        engine = Engine(RELAY)
+        try:
+            engine.send("xboard\nprotover 2\n")
+            engine.expect("feature done=1\n", START_TIMEOUT)
+            engine.send("new\nst 100\nusermove e2e4\n")
+            time.sleep(1.5)
+            # The front end goes away: the broken pipe counts as pending input, the search
+            # stops, its move is written and the next read meets the end of input.
+            engine.close_input()
+            self.assertEqual(engine.wait(15), 0)
+            self.assertRegex(engine.output(), self.MOVE)
         finally:
             engine.stop()
 
