@@ -54,8 +54,8 @@ bench: deps
 	@scripts/bench $(BUILD_DIR)
 
 # Korvane against Fairy-Max in a headless xboard: 4 games at 40 moves in 1 minute by
-# default (override with MATCH_ARGS="--games N --tc MIN --inc SEC"). The PGN and xboard's
-# debug log go to build/match; fails when a game is lost by a fault.
+# default (override with MATCH_ARGS="--games N --tc MIN --inc SEC --ponder"). The PGN and
+# xboard's debug log go to build/match; fails when a game is lost by a fault.
 match: build
 	@scripts/match --engine $(BUILD_DIR)/korvane --out $(BUILD_DIR)/match $(MATCH_ARGS)
 

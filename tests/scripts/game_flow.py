@@ -199,6 +199,17 @@ def pondering(e):
     engine_move(e, referee, timeout=10.0)
     took = e.history[-1][0] - sent
     assert took < 5.0, "reply after pondering took %.1f s" % took
+    # The engine ponders again; a new position makes its expected reply meaningless, so it
+    # stops thinking (no output at all) until its next search, and plays on normally.
+    e.expect(NOT_PROTOCOL, timeout=5.0, forbid=PROTOCOL_LINE)
+    fen = "4k3/8/8/8/8/8/8/R6K w - - 0 1"   # no White move of an opening fits here
+    e.send("setboard " + fen)
+    e.sync("set")
+    e.quiet_for(1.5)
+    referee = Position(fen)
+    e.send("usermove a1a7")
+    referee.play("a1a7")
+    engine_move(e, referee)
     e.send("easy")
 
 

@@ -1,0 +1,98 @@
+"""The report of scripts/match on records written the way xboard writes them: the score from
+Korvane's side whichever colour it had, games lost by time forfeit, illegal move or crash
+(an exit status other than QUIT's 0 or the termination signal's 143, a crash booked by
+xboard as a loss on time counted once), refused opponent moves, and the PROTOVER and PING
+answer times read from the debug log."""
+import importlib.machinery
+import importlib.util
+import os
+import sys
+import tempfile
+
+root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+loader = importlib.machinery.SourceFileLoader("match", os.path.join(root, "scripts", "match"))
+spec = importlib.util.spec_from_loader("match", loader)
+match = importlib.util.module_from_spec(spec)
+loader.exec_module(match)
+
+GAME = """[Event "Computer Chess Game"]
+[Site "vm"]
+[Round "%d"]
+[White "%s"]
+[Black "%s"]
+[Result "%s"]
+[TimeControl "40/60"]
+
+1. e4 {+0.10/9 1.2} e5 {-0.05/7 0.4} 2. Nf3 {+0.20/9 0.9} Nc6 {+0.16/7 0.3} 3. Bb5
+{+0.22/9 1.1} {%s} %s
+"""
+
+# (Korvane's colour, result, xboard's reason) and what the report must make of it
+GAMES = [
+    ("white", "1-0", "Xboard adjudication: Checkmate"),
+    ("black", "1-0", "Xboard adjudication: Checkmate"),        # a plain loss
+    ("black", "0-1", "White wins on time"),                    # the opponent forfeited
+    ("white", "0-1", "Black wins on time"),                    # Korvane forfeited
+    ("black", "1-0", "Forfeit due to invalid move: e7e5 (e7e5) res=1"),
+    ("white", "1/2-1/2", "Xboard adjudication: repetition draw"),
+    ("white", "0-1", "Black wins on time"),                    # the crash below
+]
+
+LOG = """StartChildProcess (dir="/tmp") /tmp/korvane-wrapper
+380 >first : xboard
+protover 2
+392 <first : tellicsnoalias set 1 Korvane the Chess Engine! v0.1.0
+393 <first : feature done=0
+395 <first : feature done=1
+500 >first : ping 1
+598 <first : pong 1
+700 >second: ping 1
+705 <second: pong 1
+900 >first : usermove e7e5
+901 <first : Illegal move: e7e5
+1000 >first : ping 2
+1100 <first : pong 2
+"""
+
+
+def games_file(directory):
+    path = os.path.join(directory, "match.pgn")
+    with open(path, "w") as f:
+        for number, (colour, result, reason) in enumerate(GAMES, 1):
+            white, black = ("Korvane", "fairymax") if colour == "white" else ("fairymax", "Korvane")
+            f.write(GAME % (number, white, black, result, reason, result) + "\n")
+    return path
+
+
+with tempfile.TemporaryDirectory() as directory:
+    games = match.parse_pgn(games_file(directory))
+    assert len(games) == len(GAMES), games
+    assert [g["reason"] for g in games] == [r for _, _, r in GAMES], games
+    assert all(g["moves"] == 3 for g in games), [g["moves"] for g in games]
+    log = os.path.join(directory, "debug.log")
+    with open(log, "w") as f:
+        f.write(LOG)
+    entries, raw = match.read_log(log)
+
+    score, faults, details, refused, unknown = match.summarise(games, entries, raw, "first",
+                                                               [143, 139])
+    assert score == {"win": 2, "loss": 4, "draw": 1, "unfinished": 0}, score
+    # One time forfeit of its own; the second loss on time was the crash (exit 139).
+    assert faults == {"time forfeit": 1, "illegal move": 1, "crash": 1}, faults
+    assert refused == ["Illegal move: e7e5"], refused
+    assert unknown == [], unknown
+    assert len(details) == len(GAMES)
+
+    # Normal exits only: both losses on time are forfeits.
+    _, faults, _, _, _ = match.summarise(games, entries, raw, "first", [0, 143])
+    assert faults == {"time forfeit": 2, "illegal move": 1, "crash": 0}, faults
+    # No exit recorded, but xboard could not write to the engine: a crash.
+    _, faults, _, _, _ = match.summarise(
+        games, entries, raw + "Error writing to first chess program: Broken pipe\n", "first", [])
+    assert faults["crash"] == 1 and faults["time forfeit"] == 1, faults
+
+    protover, pings = match.latencies(entries, "first")
+    assert protover == [15], protover
+    assert pings == [98, 100], pings
+    assert match.latencies(entries, "second") == ([], [5])
+print("match report: score, faults and answer times as expected")
