@@ -17,13 +17,6 @@ int32 clamp32(std::int64_t x) {
   return int32(x);
 }
 
-bool all_digits(const std::string& word) {
-  if (word.empty()) return false;
-  for (char c : word)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 }  // namespace
 
 bool cmd_level(const string_vector& words) {

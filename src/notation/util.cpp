@@ -41,3 +41,10 @@ int atoi(char digit) {
   KV_ASSERT(isdigit (c));
   return c - '0';
 }
+
+bool all_digits(const std::string& word) {
+  if (word.empty()) return false;
+  for (char c : word)
+    if (c < '0' || c > '9') return false;
+  return true;
+}

@@ -18,5 +18,8 @@ string_vector tokenize(const char* line);
 
 std::string upper_case(std::string text);
 
+// True for a non-empty word of decimal digits only (no sign, no blanks).
+bool all_digits(const std::string& word);
+
 // Value 0-9 of a digit character; asserts that it is one.
 int atoi(char c);

@@ -90,8 +90,11 @@ void Search_Engine::score_moves(const Board& b, int ply, const Move_Vector& move
 void Search_Engine::order_moves(const Board& b, int ply, Move_Vector& moves) {
   int32 scores[256];
   score_moves(b, ply, moves, scores);
+  sort_by_score(moves, scores);
+}
+
+void Search_Engine::sort_by_score(Move_Vector& moves, int32* scores) {
   const int n = moves.count;
-  // Stable insertion sort, highest score first: equal scores keep generation order.
   for (int k = 1; k < n; ++k) {
     const int32 s = scores[k];
     const Move m = moves.moves[k];

@@ -92,7 +92,7 @@ Score Search_Engine::quiesce(const Board& b, Score alpha, Score beta) {
   const int count = moves.count;
   if (count == 0) return alpha;
 
-  int scores[256];
+  int32 scores[256];
   for (int k = 0; k < count; ++k) {
     const Move m = moves.moves[k];
     int s;
@@ -102,18 +102,7 @@ Score Search_Engine::quiesce(const Board& b, Score alpha, Score beta) {
     if (!m.is_capture() && m.promote == QUEEN) s += QUIET_QUEEN_PROMOTION_BONUS;
     scores[k] = s;
   }
-  for (int k = 1; k < count; ++k) {
-    const int s = scores[k];
-    const Move m = moves.moves[k];
-    int j = k;
-    while (j > 0 && scores[j - 1] < s) {
-      scores[j] = scores[j - 1];
-      moves.moves[j] = moves.moves[j - 1];
-      --j;
-    }
-    scores[j] = s;
-    moves.moves[j] = m;
-  }
+  sort_by_score(moves, scores);
 
   int j = 0;
   for (; j < count; ++j) {

@@ -88,6 +88,9 @@ class Search_Engine {
 
   // Move ordering.
   void order_moves(const Board& b, int ply, Move_Vector& moves);
+  // Stable insertion sort of moves by scores, highest first: equal scores keep
+  // generation order.
+  static void sort_by_score(Move_Vector& moves, int32* scores);
   // The ordering score of each move (one lookup of b in the table, counted).
   void score_moves(const Board& b, int ply, const Move_Vector& moves, int32* scores);
   void collect_fail_high(int ply, const Move& m, Score s, int i);

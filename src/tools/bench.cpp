@@ -10,12 +10,6 @@ namespace {
 constexpr int DEFAULT_BENCH_DEPTH = 6;
 constexpr int32 BENCH_FIXED_TIME_MS = 1048576;
 
-bool all_digits(const std::string& word) {
-  if (word.empty()) return false;
-  for (char c : word)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 }  // namespace
 
 bool cmd_bench(const string_vector& words) {

@@ -32,13 +32,6 @@ void divide(const Board& board, int depth) {
 
 namespace {
 
-bool all_digits(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 // The operand of a D<digit> operation: decimal digits only, at most 64 bits.
 std::uint64_t node_count_operand(const std::string& text) {
   const std::string bad = "Bad operand in D<digit> opcode";
