@@ -16,7 +16,9 @@ inline int& report_fd() {
   return fd;
 }
 
-// Set KORVANE_FUZZ_VERBOSE to see what the engine writes while an input is replayed.
+// Set KORVANE_FUZZ_VERBOSE to see what the engine writes while an input is replayed. Run the
+// libFuzzer build with -close_fd_mask=3: libFuzzer then writes its own messages to a copy
+// of the error stream that it keeps, which this redirection leaves alone.
 inline void silence_output() {
   static bool done = false;
   if (done) return;

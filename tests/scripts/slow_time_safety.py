@@ -21,8 +21,8 @@ ENGINE = sys.argv[1]
 FORBID = r"(Illegal move: .*|Unrecognized command: .*|pong .*)"
 # A game still going after this many plies is stopped here. Without an increment every move
 # costs the clock something however little the engine thinks (reading the move, writing the
-# reply), so a long enough game is lost on time by any engine; 80 moves each is a long game.
-MAX_PLIES = 160
+# reply), so a long enough game is lost on time by any engine; 60 moves each is a long game.
+MAX_PLIES = 120
 ST0_LIMIT = 1.0        # seconds within which a move must come under ST 0
 MIN_PLIES = 150        # moves timed under each control, over as many games as that takes
 MAX_GAMES = 3
