@@ -2,6 +2,7 @@
 // the standard streams. One implementation per platform behind the same functions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 typedef std::int64_t clock_ms_t;
@@ -19,3 +20,16 @@ void idle_sleep();
 void setup_standard_streams();
 // Whether the descriptor is a terminal.
 bool is_terminal(int fd);
+
+// A large zero-filled block for the big tables, whose pages cost nothing until written.
+// On Linux it is an anonymous mapping aligned to 2 MiB and offered to the kernel as huge
+// pages, so that a probe is rarely a TLB miss on top of a cache miss.
+struct Zeroed_Block {
+  void* data = nullptr;  // the usable bytes, nullptr when the allocation failed
+  void* base = nullptr;  // what was allocated
+  std::size_t size = 0;  // bytes allocated at base
+};
+Zeroed_Block allocate_zeroed(std::size_t bytes);
+// Makes the first bytes of the block read as zero again.
+void zero_block(Zeroed_Block& block, std::size_t bytes);
+void free_block(Zeroed_Block& block);

@@ -2,12 +2,15 @@
 // getrusage, and select with a timeout for the idle pause.
 #include "front/platform.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/select.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 clock_ms_t clock_ms() {
   // A monotonic clock, so that a change of the system time cannot stretch or cut a search.
@@ -47,3 +50,29 @@ void setup_standard_streams() {
 }
 
 bool is_terminal(int fd) { return isatty(fd) != 0; }
+
+Zeroed_Block allocate_zeroed(std::size_t bytes) {
+  constexpr std::size_t HUGE_PAGE = std::size_t(2) << 20;
+  Zeroed_Block block;
+  block.size = bytes + HUGE_PAGE;
+  block.base = mmap(nullptr, block.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block.base == MAP_FAILED) return Zeroed_Block();
+  const std::uintptr_t aligned =
+      (reinterpret_cast<std::uintptr_t>(block.base) + HUGE_PAGE - 1) & ~std::uintptr_t(HUGE_PAGE - 1);
+  block.data = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+  madvise(block.data, bytes, MADV_HUGEPAGE);
+#endif
+  return block;
+}
+
+void zero_block(Zeroed_Block& block, std::size_t bytes) {
+  // Handing the pages back makes them read as zero again without touching them.
+  if (madvise(block.data, bytes, MADV_DONTNEED) == 0) return;
+  std::memset(block.data, 0, bytes);
+}
+
+void free_block(Zeroed_Block& block) {
+  if (block.base != nullptr) munmap(block.base, block.size);
+  block = Zeroed_Block();
+}

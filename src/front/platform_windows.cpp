@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "front/session.h"
 
@@ -99,4 +101,20 @@ bool is_terminal(int fd) {
   HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   DWORD mode;
   return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+Zeroed_Block allocate_zeroed(std::size_t bytes) {
+  Zeroed_Block block;
+  block.base = std::calloc(1, bytes);
+  if (block.base == nullptr) return block;
+  block.data = block.base;
+  block.size = bytes;
+  return block;
+}
+
+void zero_block(Zeroed_Block& block, std::size_t bytes) { std::memset(block.data, 0, bytes); }
+
+void free_block(Zeroed_Block& block) {
+  std::free(block.base);
+  block = Zeroed_Block();
 }

@@ -7,10 +7,7 @@
 #include <cstring>
 #include <iostream>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
+#include "front/platform.h"
 #include "front/session.h"
 
 const char* mode_name(int32 mode) {
@@ -23,46 +20,14 @@ const char* mode_name(int32 mode) {
   }
 }
 
-// Zero-filled table storage whose pages are touched only when written. On Linux it is an
-// anonymous mapping aligned to 2 MiB and offered to the kernel as huge pages, so that a
-// probe is rarely a TLB miss on top of a cache miss.
 TT_Entry* Search_Engine::Table_Storage::allocate() {
-  const std::size_t table_bytes = TT_SIZE * sizeof(TT_Entry);
-#ifdef __linux__
-  constexpr std::size_t HUGE_PAGE = std::size_t(2) << 20;
-  bytes = table_bytes + HUGE_PAGE;
-  base = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (base == MAP_FAILED) {
-    base = nullptr;
-    return nullptr;
-  }
-  const std::uintptr_t aligned =
-      (reinterpret_cast<std::uintptr_t>(base) + HUGE_PAGE - 1) & ~std::uintptr_t(HUGE_PAGE - 1);
-  madvise(reinterpret_cast<void*>(aligned), table_bytes, MADV_HUGEPAGE);
-  table = reinterpret_cast<TT_Entry*>(aligned);
-#else
-  bytes = table_bytes;
-  base = std::calloc(TT_SIZE, sizeof(TT_Entry));
-  table = static_cast<TT_Entry*>(base);
-#endif
-  return table;
+  block = allocate_zeroed(TT_SIZE * sizeof(TT_Entry));
+  return static_cast<TT_Entry*>(block.data);
 }
 
-void Search_Engine::Table_Storage::clear() {
-  const std::size_t table_bytes = TT_SIZE * sizeof(TT_Entry);
-#ifdef __linux__
-  if (madvise(table, table_bytes, MADV_DONTNEED) == 0) return;
-#endif
-  std::memset(static_cast<void*>(table), 0, table_bytes);
-}
+void Search_Engine::Table_Storage::clear() { zero_block(block, TT_SIZE * sizeof(TT_Entry)); }
 
-Search_Engine::Table_Storage::~Table_Storage() {
-#ifdef __linux__
-  if (base != nullptr) munmap(base, bytes);
-#else
-  std::free(base);
-#endif
-}
+Search_Engine::Table_Storage::~Table_Storage() { free_block(block); }
 
 Search_Engine::Search_Engine() {
   tt_size = TT_SIZE;

@@ -166,12 +166,10 @@ class Search_Engine {
 
  private:
   // The table's memory: an anonymous mapping on Linux, the C heap elsewhere.
+  // Zero-filled storage from the platform layer; its pages cost nothing until written.
   struct Table_Storage {
-    void* base = nullptr;
-    std::size_t bytes = 0;
-    TT_Entry* table = nullptr;
+    Zeroed_Block block;
     TT_Entry* allocate();
-    // Zero-fills the table (on Linux by handing its pages back: they read as zero again).
     void clear();
     ~Table_Storage();
   } tt_storage;
