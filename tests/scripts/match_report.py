@@ -11,8 +11,8 @@ import tempfile
 
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 loader = importlib.machinery.SourceFileLoader("match", os.path.join(root, "scripts", "match"))
-spec = importlib.util.spec_from_loader("match", loader)
-match = importlib.util.module_from_spec(spec)
+module_info = importlib.util.spec_from_loader("match", loader)
+match = importlib.util.module_from_spec(module_info)
 loader.exec_module(match)
 
 GAME = """[Event "Computer Chess Game"]
