@@ -7,7 +7,7 @@ ASAN_DIR := build-asan
 BENCH_DIR := build-bench
 WINDOWS_DIR := build-windows
 
-.PHONY: all deps build run test test-release test-asan windows test-windows bench bench-wac \
+.PHONY: all deps build engine run test test-release test-asan windows test-windows bench bench-wac \
   match install install-files clean
 
 all: build
@@ -19,7 +19,14 @@ build: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The engine alone, quietly (the compiler's output is shown only when the build fails): what
+# `make run` needs on a first start. The tests are built by `make test`.
+engine: deps
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@mkdir -p $(BUILD_DIR) && cmake --build $(BUILD_DIR) -j $(JOBS) --target korvane \
+	  >$(BUILD_DIR)/engine-build.log 2>&1 || { cat $(BUILD_DIR)/engine-build.log; exit 1; }
+
+run: engine
 	@./$(BUILD_DIR)/korvane
 
 test: test-release test-asan test-windows

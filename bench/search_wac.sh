@@ -4,7 +4,7 @@
 set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")/.." && pwd)
-data=${KORVANE_DATA_DIR:-$here/../shared/data}
+data=${KORVANE_DATA_DIR:-$here/tests/data}
 suite="$data/wac.epd"
 total=$(grep -c . "$suite")
 start=$(date +%s)

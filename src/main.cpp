@@ -1,5 +1,6 @@
 // Program entry: stream set-up, tables, session, command loop.
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "board/gentables.h"
@@ -14,6 +15,8 @@ int main() {
     Session::run();
   } catch (const std::string& error) {
     std::fprintf(stderr, "Caught exception at top level: %s\n", error.c_str());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "Caught exception at top level: %s\n", error.what());
   }
   return 0;
 }

@@ -1,25 +1,30 @@
 // The dispatcher: splits a command line into words and runs the handler of its command.
 #include <cstdio>
+#include <exception>
+#include <string>
 
 #include "front/handlers.h"
 #include "front/session.h"
 
 bool Session::execute(char* line) {
-  string_vector words = tokenize(line);
-  if (words.empty()) return true;
-  Command code = match_command(words[0]);
-  if (code == NO_COMMAND) {
-    std::fprintf(out, "Unrecognized command: %s\n", words[0].c_str());
-    return true;
-  }
-  // An error text abandons the command, not the session: one bad line from a front end
-  // must not end a game in progress.
+  // An error abandons the command, not the session: one bad line from a front end must not
+  // end a game in progress. Error texts and every exception of the library (an allocation
+  // or a stream failure) are reported the same way.
   try {
+    string_vector words = tokenize(line);
+    if (words.empty()) return true;
+    Command code = match_command(words[0]);
+    if (code == NO_COMMAND) {
+      std::fprintf(out, "Unrecognized command: %s\n", words[0].c_str());
+      return true;
+    }
     return dispatch(code, words);
   } catch (const std::string& error) {
     std::fprintf(stderr, "Caught exception at top level: %s\n", error.c_str());
-    return true;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "Caught exception at top level: %s\n", error.what());
   }
+  return true;
 }
 
 bool Session::dispatch(Command code, const string_vector& words) {

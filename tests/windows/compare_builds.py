@@ -52,8 +52,7 @@ MASKS = [
 def game_file(directory):
     """A dozen games of the test data, with "\r\n" line ends and a Ctrl-Z in a comment of
     the third game: read as text, a Windows program would stop there."""
-    data = os.environ.get("KORVANE_DATA_DIR", os.path.join(os.path.dirname(__file__), "..", "..",
-                                                            "..", "shared", "data"))
+    data = os.environ.get("KORVANE_DATA_DIR", os.path.join(os.path.dirname(__file__), "..", "data"))
     with open(os.path.join(data, "lichess-blitz-47.pgn"), encoding="utf-8") as f:
         games = [g for g in re.split(r"(?m)^(?=\[Event )", f.read()) if g.strip()][:12]
     games[2] = games[2].replace("\n\n1.", "\n\n{ a stray \x1a byte } 1.", 1)
