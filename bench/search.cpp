@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "board/gentables.h"
-#include "front/handlers.h"
 #include "front/platform.h"
 #include "front/session.h"
 #include "search/search_engine.h"
@@ -51,21 +50,26 @@ std::string bench_line(const Bench_Position& p) {
   return "setboard " + std::string(p.fen) + "\nbench " + std::to_string(p.depth) + "\n";
 }
 
-// In this process: BENCH through the command handler, thinking output discarded.
+// In this process: the search BENCH runs (a fixed time of 1,048,576 ms, the depth as
+// limit), with the thinking output discarded and no look at standard input.
 void run_in_process() {
   Session::init();
-  Session::poll_input = false;  // the fixed depth alone ends each search
   Null_Buffer null_buffer;
+  std::ostream null_stream(&null_buffer);
+  Search_Engine& engine = *Session::engine;
   std::uint64_t total_nodes = 0;
   clock_ms_t total_ms = 0;
   std::printf("%-22s %5s %12s %9s %10s\n", "position", "depth", "nodes", "ms", "knps");
   for (const Bench_Position& p : POSITIONS) {
-    Session::board = Board::from_fen(std::string(p.fen), false);
-    std::streambuf* saved = std::cout.rdbuf(&null_buffer);
+    const Board board = Board::from_fen(std::string(p.fen), false);
+    engine.settings.watch_input = false;
+    engine.settings.out = &null_stream;
+    engine.settings.err = &null_stream;
+    engine.set_fixed_time(1048576);
+    Move_Vector pv;
     const clock_ms_t start = clock_ms();
-    cmd_bench({"bench", std::to_string(p.depth)});
+    engine.compute_pv(board, p.depth, pv);
     const clock_ms_t ms = clock_ms() - start;
-    std::cout.rdbuf(saved);
     std::uint64_t nodes = 0;
     for (std::uint64_t n : Session::engine->iteration_nodes) nodes += n;
     total_nodes += nodes;

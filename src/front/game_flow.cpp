@@ -69,6 +69,7 @@ void Session::handle_end_of_game(Status status) {
 Move Session::find_move() {
   const clock_ms_t start = clock_ms();
   pv.count = 0;
+  prepare_search();
   engine->compute_pv(board, 256, pv);
   engine->update_clock(clock_ms() - start);
   return pv[0];
@@ -104,6 +105,8 @@ void Session::work() {
     }
     Board after = board;
     after.apply(reply);
-    if (game_status(after) == GAME_IN_PROGRESS) engine->ponder(after);
+    if (game_status(after) != GAME_IN_PROGRESS) return;
+    prepare_search();
+    engine->ponder(after);
   }
 }

@@ -13,6 +13,9 @@ clock_ms_t clock_ms();
 clock_ms_t cpu_time_ms();
 // True when unread input waits on the descriptor (or the poll itself fails); never blocks.
 bool input_pending(int fd);
+// Reads up to size bytes of what the descriptor has, waiting only when it has nothing yet:
+// the number of bytes read, 0 at the end of input, negative on an error.
+long read_input(int fd, char* buffer, std::size_t size);
 // The idle loop's pause between two units of work: 100 ms, or less when input arrives
 // (POSIX).
 void idle_sleep();

@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,13 @@ bool input_pending(int fd) {
   FD_SET(fd, &readers);
   timeval timeout = {0, 0};
   return select(fd + 1, &readers, nullptr, nullptr, &timeout) != 0;
+}
+
+long read_input(int fd, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t n = read(fd, buffer, size);
+    if (n >= 0 || errno != EINTR) return long(n);
+  }
 }
 
 // Up to 100 ms, but no longer than it takes a command to arrive on standard input: a move

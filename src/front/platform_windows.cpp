@@ -84,6 +84,11 @@ bool input_pending(int) {
   return events > 1;
 }
 
+long read_input(int fd, char* buffer, std::size_t size) {
+  // Binary mode: a pipe gives what it holds, a console one typed line.
+  return long(_read(fd, buffer, unsigned(size)));
+}
+
 void idle_sleep() { Sleep(100); }
 
 void setup_standard_streams() {

@@ -1,36 +1,31 @@
 // Session state, start-up and the command loop.
 #include "front/session.h"
 
-#include <cstdlib>
-#include <cstring>
 
 #include "build_info.h"
 #include "front/platform.h"
 #include "search/search_engine.h"
 
-std::FILE* Session::in = nullptr;
+Command_Input Session::input(0);
 std::FILE* Session::out = nullptr;
 int Session::quiet = 1;
 std::string Session::prompt;
 Protocol Session::protocol = PROTOCOL_CONSOLE;
-bool Session::poll_input = true;
 // Built zeroed at static initialisation (before the tables exist); init() sets the position.
 Board Session::board(Board::ZEROED);
 std::unique_ptr<Search_Engine> Session::engine;
 bool Session::ponder = false;
-char Session::line_buffer[4096];
 
 void Session::init() {
-  in = stdin;
+  input.reset(fileno(stdin));
   out = stdout;
   protocol = PROTOCOL_CONSOLE;
-  poll_input = true;
   board = Board();
   engine_color = BLACK;
   pv.count = 0;
   running = false;
   engine = std::make_unique<Search_Engine>();
-  if (is_terminal(fileno(in))) {
+  if (is_terminal(input.descriptor())) {
     quiet = 0;
     prompt = "> ";
   } else {
@@ -43,29 +38,25 @@ void Session::print_prompt() {
   if (!prompt.empty() && quiet == 0) std::fputs(prompt.c_str(), out);
 }
 
-char* Session::read_line(std::FILE* stream) {
-  if (!std::fgets(line_buffer, sizeof line_buffer, stream)) return nullptr;
-  size_t length = std::strlen(line_buffer);
-  if (length > 0 && line_buffer[length - 1] == '\n') line_buffer[--length] = '\0';
-  char* copy = static_cast<char*>(std::malloc(length + 1));
-  KV_ASSERT(copy != nullptr);
-  std::memcpy(copy, line_buffer, length + 1);
-  return copy;
-}
-
 void Session::run() {
   if (quiet == 0) {
     std::fprintf(out, "%s (%s)\n\n%s\n%s\n", KORVANE_NAME, KORVANE_BUILD_TAG, KORVANE_COPYRIGHT,
                  KORVANE_LICENCE);
   }
   print_prompt();
-  while (char* line = read_line(in)) {
-    bool go_on = execute(line);
-    std::free(line);
-    if (!go_on) break;
+  Input_Line line;
+  while (input.next_line(line)) {
+    if (line.too_long) {
+      std::fprintf(stderr, "Line too long (more than %zu characters): ignored\n", MAX_LINE_LENGTH);
+    } else if (!execute(line.text.data())) {
+      break;
+    }
     print_prompt();
-    while (!input_pending(fileno(in))) {
+    // Thinking while no command waits; the search may have read ahead what arrived, so the
+    // queue is asked again before the pause.
+    while (!input.pending()) {
       work();
+      if (input.pending()) break;
       idle_sleep();
     }
   }

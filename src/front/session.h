@@ -10,6 +10,7 @@
 #include "board/move.h"
 #include "front/commands.h"
 #include "front/game_flow.h"
+#include "front/input.h"
 #include "notation/util.h"
 
 class Search_Engine;
@@ -18,12 +19,12 @@ enum Protocol : int { PROTOCOL_CONSOLE = 0, PROTOCOL_XBOARD = 1 };
 
 class Session {
  public:
-  static std::FILE* in;
+  // The command input (standard input, read into a queue of lines) and the protocol stream.
+  static Command_Input input;
   static std::FILE* out;
   static int quiet;
   static std::string prompt;
   static Protocol protocol;
-  static bool poll_input;
   // The game board.
   static Board board;
   // Game flow: the colour the engine plays; false freezes it (no move, no pondering); the
@@ -40,9 +41,6 @@ class Session {
   static void init();
   static void run();
 
-  // Next input line without its newline (a newly allocated copy the caller frees with
-  // free), or nullptr at end of input or on a read error.
-  static char* read_line(std::FILE* stream);
   static void print_prompt();
   // Runs one command line; false only for QUIT.
   static bool execute(char* line);
@@ -55,11 +53,13 @@ class Session {
   static void handle_end_of_game(Status status);
   // Searches the engine's move on the game board and books the time it took.
   static Move find_move();
-  // Called by the search every 65,536 nodes: stops it (throws the integer 1) when its
-  // deadline has passed or, while poll_input is on, when a command is waiting.
-  static void poll();
+  // The search's one call back into the front end, made every few milliseconds while it
+  // watches the input: reads what is waiting and answers true when the search must stop
+  // (a command line, or the end of the input, waits).
+  static bool poll();
+  // Hands the engine what it needs to know for a search started by the session.
+  static void prepare_search();
 
  private:
   static bool dispatch(Command code, const string_vector& words);
-  static char line_buffer[4096];
 };

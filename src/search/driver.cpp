@@ -7,7 +7,6 @@
 #include <iostream>
 #include <sstream>
 
-#include "front/session.h"
 #include "eval/pawns.h"
 #include "search/search_engine.h"
 
@@ -22,7 +21,7 @@ Score Search_Engine::compute_pv(const Board& b, int depth, Move_Vector& pv) {
 }
 
 Score Search_Engine::start_search(const Board& b, int depth, Move_Vector& pv) {
-  if (Session::ponder) clear_ordering_tables();
+  if (settings.clear_ordering) clear_ordering_tables();
   else age_ordering_tables();
 
   tt_hits = tt_misses = tt_writes = tt_collisions = 0;
@@ -33,9 +32,12 @@ Score Search_Engine::start_search(const Board& b, int depth, Move_Vector& pv) {
   std::fill(std::begin(qpv_hist), std::end(qpv_hist), 0);
 
   new_deadline();
+  poll_countdown = POLL_INTERVAL;
+  last_input_check = start_time;
+  completed_iterations = 0;
 
   if (ponder_board.hash == b.hash && ponder_pv.count > 0 && ponder_time >= allocated_time) {
-    std::cout << "ponder hit: " << ponder_time << std::endl;
+    *settings.out << "ponder hit: " << ponder_time << std::endl;
     pv = ponder_pv;
     return ponder_score;
   }
@@ -60,15 +62,15 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
   for (int i = 1; i <= depth; ++i) {
     Move_Vector scratch;
     // The first iteration always runs: it gives the move to play even when the clock has
-    // already run out.
+    // already run out. Before every later one the clock and the input are looked at.
+    if (i > 1 && must_stop(true)) {
+      interrupted = true;
+      break;
+    }
     if (i > 1 && (controls.mode == CONVENTIONAL || controls.mode == ICS) && deadline > 0) {
       const clock_ms_t left = deadline - clock_ms();
       if (left < 0 || double(left) < 0.2 * double(allocated_time)) break;
     }
-    // Under a fixed time per move, an iteration that needs fewer than 65,536 nodes is never
-    // polled; without this test a run of them (an endgame with few moves) goes on to the
-    // depth limit long after the time is up.
-    if (i > 1 && controls.fixed_time >= 0 && deadline > 0 && clock_ms() >= deadline) break;
     nodes = 0;
     qnodes = 0;
     iteration_start = clock_ms();
@@ -84,6 +86,7 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
       break;
     }
     pv = scratch;
+    ++completed_iterations;
     iteration_nodes[i] = nodes + qnodes;
     iteration_time[i] = clock_ms() - iteration_start;
     const int magnitude = std::abs(int(s));
@@ -159,6 +162,10 @@ void Search_Engine::ponder(const Board& b) {
   deadline = -1;
   ponder_score = start_search(b, 256, ponder_pv);
   controls.mode = saved_mode;
+  // Finished by itself, every iteration searched: nothing is left to find, so it waits for
+  // the opponent instead of searching the same position again.
+  if (!interrupted && settings.watch_input)
+    while (!must_stop(true)) idle_sleep();
   ponder_time = clock_ms() - t;
 }
 
@@ -180,11 +187,12 @@ void Search_Engine::extend_pv(const Board& b, Move_Vector& pv, int limit) {
 // Thinking output.
 
 void Search_Engine::print_header(const Board& b) const {
-  std::cout << b.to_fen() << std::endl;
-  if (Session::protocol == PROTOCOL_XBOARD)
-    std::cout << "Ply    Eval    Time     Nodes   Principal Variation" << std::endl;
+  std::ostream& out = *settings.out;
+  out << b.to_fen() << std::endl;
+  if (settings.format == THINKING_XBOARD)
+    out << "Ply    Eval    Time     Nodes   Principal Variation" << std::endl;
   else
-    std::cout << "Ply    Eval    Time     Nodes    QNodes   Principal Variation" << std::endl;
+    out << "Ply    Eval    Time     Nodes    QNodes   Principal Variation" << std::endl;
 }
 
 void Search_Engine::print_iteration(const Board& b, int depth, Score score,
@@ -198,7 +206,7 @@ void Search_Engine::print_iteration(const Board& b, int depth, Score score,
   else
     os << std::setw(8) << score;
   const clock_ms_t elapsed = clock_ms() - iteration_start;
-  const bool xboard = Session::protocol == PROTOCOL_XBOARD;
+  const bool xboard = settings.format == THINKING_XBOARD;
   os << std::fixed << std::setprecision(xboard ? 0 : 2) << std::setw(8)
      << (xboard ? double(elapsed) / 10.0 : double(elapsed) / 1000.0);
   if (xboard) os << std::setw(10) << (nodes + qnodes);
@@ -210,7 +218,7 @@ void Search_Engine::print_iteration(const Board& b, int depth, Score score,
     position.apply(pv.moves[i]);
   }
   os << '\n';
-  std::cout << os.str() << std::flush;
+  *settings.out << os.str() << std::flush;
 }
 
 namespace {
@@ -251,5 +259,5 @@ void Search_Engine::print_statistics() const {
     os << ", " << double(total_nodes) / double(total_time) << " knps.\n";
   else
     os << "? knps.\n";
-  std::cout << os.str() << std::flush;
+  *settings.out << os.str() << std::flush;
 }

@@ -72,11 +72,8 @@ Score Search_Engine::see_inner(Board& b, const Move& m) const {
 }
 
 Score Search_Engine::quiesce(const Board& b, Score alpha, Score beta) {
-  // Counted first and then tested, like a node of search_with_memory: testing the sum
-  // before counting would miss every multiple of 65,536 reached by a quiescence node that
-  // a full-width node follows, and with it the poll that should stop the search there.
   ++qnodes;
-  if (((nodes + qnodes) & 0xFFFF) == 0) poll();
+  tick();
 
   const Score e = Eval(b, alpha, beta).evaluate();
   if (e + DELTA_MARGIN < alpha) {

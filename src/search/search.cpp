@@ -17,7 +17,7 @@ Score Search_Engine::search_with_memory(const Board& b, int depth, int ply, Move
                                         Score alpha, Score beta, bool null_ok) {
   KV_ASSERT(pv.count == 0);
   ++nodes;
-  if (((nodes + qnodes) & 0xFFFF) == 0) poll();
+  tick();
 
   if (const TT_Entry* e = tt_lookup(b)) {
     if (e->depth >= depth && b.half_move_clock <= 89 && rep_count(b) == 0) {

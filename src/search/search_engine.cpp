@@ -186,6 +186,7 @@ constexpr clock_ms_t NO_CLOCK_BUDGET_MS = 100;
 void Search_Engine::new_deadline() {
   interrupted = false;
   start_time = clock_ms();
+  iteration_node_budget = 0;
   if (controls.mode == UNLIMITED) {
     allocated_time = -1;
     deadline = -1;
@@ -193,28 +194,47 @@ void Search_Engine::new_deadline() {
   }
   if (controls.mode == EXACT || controls.fixed_time >= 0) {
     allocated_time = controls.fixed_time;
+    if (allocated_time < 0) {
+      // No time set at all: a node budget per iteration instead of a deadline.
+      deadline = -1;
+      iteration_node_budget = NO_TIME_NODE_BUDGET;
+      return;
+    }
     deadline = start_time + allocated_time;
     return;
   }
+  std::ostream& trace = *settings.err;
   if (controls.time_remaining < 0) {
     allocated_time = NO_CLOCK_BUDGET_MS;
   } else if (controls.moves_remaining > 0) {
     allocated_time = (clock_ms_t(controls.time_remaining) - 1) / (clock_ms_t(controls.moves_remaining) + 5);
-    std::cerr << "time_remaining: " << controls.time_remaining << std::endl;
-    std::cerr << "moves_remaining: " << controls.moves_remaining << std::endl;
-    std::cerr << "time allocated: " << allocated_time << std::endl;
+    trace << "time_remaining: " << controls.time_remaining << std::endl;
+    trace << "moves_remaining: " << controls.moves_remaining << std::endl;
+    trace << "time allocated: " << allocated_time << std::endl;
   } else {
     allocated_time = (clock_ms_t(controls.time_remaining) - 1) / 25;
   }
   deadline = start_time + allocated_time;
 }
 
-void Search_Engine::poll() {
-  if (deadline > 0 && clock_ms() >= deadline) {
-    interrupted = true;
-    throw SEARCH_INTERRUPTED;
+bool Search_Engine::must_stop(bool always_ask_input) {
+  const clock_ms_t now = clock_ms();
+  // The first iteration gives the move to play: a passed deadline cuts it only once it has
+  // used a first budget of nodes (it then plays the best root move seen so far).
+  if (deadline > 0 && now >= deadline &&
+      (completed_iterations > 0 || nodes + qnodes >= NO_TIME_NODE_BUDGET))
+    return true;
+  if (iteration_node_budget != 0 && nodes + qnodes >= iteration_node_budget) return true;
+  if (settings.watch_input && (always_ask_input || now - last_input_check >= INPUT_CHECK_MS)) {
+    last_input_check = now;
+    if (Session::poll()) return true;
   }
-  if (Session::poll_input && Session::in != nullptr && input_pending(fileno(Session::in))) {
+  return false;
+}
+
+void Search_Engine::poll() {
+  poll_countdown = POLL_INTERVAL;
+  if (must_stop(false)) {
     interrupted = true;
     throw SEARCH_INTERRUPTED;
   }

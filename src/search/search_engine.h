@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iostream>
 #include <memory>
 
 #include <boost/unordered_map.hpp>
@@ -29,6 +30,23 @@ constexpr int SEARCH_INTERRUPTED = 1;
 // Moves the capturing piece on a scratch board used by the exchange evaluation, keeping
 // only what least_valuable_capture reads (pieces, occupancies, side to move) right.
 void apply_fast_capture(Board& b, const Move& m);
+
+// How the thinking lines are written: for a person at the console, or for an xboard front
+// end (time in centiseconds, one node count).
+enum Thinking_Format : int { THINKING_CONSOLE = 0, THINKING_XBOARD = 1 };
+
+// What the caller of a search decides, set before the search starts: the engine asks the
+// front end nothing else while it runs.
+struct Search_Settings {
+  Thinking_Format format = THINKING_CONSOLE;
+  // The poll asks the front end (Session::poll) whether a command waits.
+  bool watch_input = false;
+  // Every search starts from cleared ordering tables instead of aged ones (pondering is on).
+  bool clear_ordering = false;
+  // Where the thinking output and the time-allocation trace go.
+  std::ostream* out = &std::cout;
+  std::ostream* err = &std::cerr;
+};
 
 class Search_Engine {
  public:
@@ -112,14 +130,30 @@ class Search_Engine {
   // The clock bookkeeping after one of the engine's move searches, elapsed ms long.
   void update_clock(clock_ms_t elapsed);
   void new_deadline();
-  // Stops the search (throws SEARCH_INTERRUPTED) when the deadline has passed or, while
-  // the session watches its input, when a command is waiting.
+  // Counts one node toward the next poll.
+  void tick() {
+    if (--poll_countdown <= 0) poll();
+  }
+  // Stops the search (throws SEARCH_INTERRUPTED) when must_stop says so.
   void poll();
+  // Whether the search must end now: its deadline has passed (in the first iteration only
+  // after NO_TIME_NODE_BUDGET nodes), the iteration has used its node budget, or the front
+  // end has a command waiting. The input is asked at most every INPUT_CHECK_MS unless
+  // always_ask_input.
+  bool must_stop(bool always_ask_input);
+  // With no time at all set (a fixed time of -1), each iteration may use this many nodes
+  // and the search ends at the first iteration that needs more.
+  static constexpr counter NO_TIME_NODE_BUDGET = 65536;
+  // Nodes between two looks at the clock, and milliseconds between two looks at the input.
+  static constexpr int POLL_INTERVAL = 1024;
+  static constexpr clock_ms_t INPUT_CHECK_MS = 2;
 
   // Thinking output, on standard output.
   void print_header(const Board& b) const;
   void print_iteration(const Board& b, int depth, Score score, const Move_Vector& pv) const;
   void print_statistics() const;
+
+  Search_Settings settings;
 
   // Transposition table.
   static constexpr std::size_t TT_SIZE = std::size_t(1) << 20;
@@ -143,6 +177,10 @@ class Search_Engine {
   clock_ms_t start_time = 0;
   clock_ms_t deadline = -1;
   bool interrupted = false;
+  counter iteration_node_budget = 0;  // 0: none
+  int poll_countdown = POLL_INTERVAL;
+  clock_ms_t last_input_check = 0;
+  int completed_iterations = 0;
 
   // Iteration bookkeeping; index i belongs to the completed iteration of depth i (1 to
   // 256, so one entry more than the per-ply tables).

@@ -32,6 +32,7 @@ bool cmd_bench(const string_vector& words) {
     return true;
   }
   Move_Vector pv;
+  Session::prepare_search();
   engine.compute_pv(Session::board, depth, pv);
   return true;
 }

@@ -21,14 +21,9 @@ void run_best_move_test(const Board& position, const std::string& fen, const std
   engine.set_fixed_time(BEST_MOVE_TIME_MS);
   Move_Vector pv;
   // Lines waiting on standard input (the rest of a suite) must not shorten the search.
-  Session::poll_input = false;
-  try {
-    engine.compute_pv(position, BEST_MOVE_DEPTH, pv);
-  } catch (...) {
-    Session::poll_input = true;
-    throw;
-  }
-  Session::poll_input = true;
+  Session::prepare_search();
+  engine.settings.watch_input = false;
+  engine.compute_pv(position, BEST_MOVE_DEPTH, pv);
   Session::running = false;  // the engine is left frozen
   std::cout << (pv.count > 0 && pv[0] == expected ? "PASS: " : "FAIL: ") << fen << " bm " << san
             << "\n\n";

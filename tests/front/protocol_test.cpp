@@ -39,7 +39,6 @@ class Protocol_Test : public ::testing::Test {
   void SetUp() override {
     if (!Session::engine) Session::engine = std::make_unique<Search_Engine>();
     if (!Session::out) Session::out = stdout;
-    if (!Session::in) Session::in = stdin;
     saved_protocol = Session::protocol;
     saved_quiet = Session::quiet;
     Session::ponder = false;

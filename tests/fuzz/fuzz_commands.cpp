@@ -18,6 +18,7 @@
 
 #include "board/gentables.h"
 #include "front/commands.h"
+#include "front/input.h"
 #include "front/session.h"
 #include "fuzz_support.h"
 #include "notation/util.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr std::size_t LINE_LIMIT = 4095;  // what one read of the command loop delivers
+constexpr std::size_t LINE_LIMIT = MAX_LINE_LENGTH;  // a longer line is refused whole
 constexpr int WORK_STEPS = 2;             // Session::work calls after each line
 constexpr int32 SEARCH_DEPTH = 2;
 
@@ -114,20 +115,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        pending_input = std::fopen("/dev/null", "r"), true);
   (void)ready;
   Session::init();
-  Session::in = pending_input;
+  Session::input.reset(fileno(pending_input));
   Session::ponder = false;
   bound_search();
 
   std::size_t pos = 0;
   while (pos < size) {
-    // One read: up to 4,095 bytes, through the first newline.
+    // One line, through its newline; a line longer than the limit is refused whole, as the
+    // command input does.
     std::size_t end = pos;
-    while (end < size && end - pos < LINE_LIMIT && data[end] != '\n') end++;
-    if (end < size && end - pos < LINE_LIMIT) end++;  // the newline itself
+    while (end < size && data[end] != '\n') end++;
     std::string line(reinterpret_cast<const char*>(data) + pos, end - pos);
-    pos = end;
+    pos = end < size ? end + 1 : end;
+    if (line.size() > LINE_LIMIT) continue;
     line.resize(std::strlen(line.c_str()));  // the text ends at its first NUL
-    if (!line.empty() && line.back() == '\n') line.pop_back();
 
     string_vector words = tokenize(line.c_str());
     if (!words.empty()) {

@@ -117,13 +117,15 @@ TEST(Time_Allocation, ConventionalBudgets) {
 TEST(Time_Allocation, ModesOtherThanConventional) {
   auto e = fresh_engine();
   Captured_Stderr err;
-  e->new_deadline();  // after reset: EXACT with no fixed time, one millisecond before the start
+  e->new_deadline();  // after reset: EXACT with no fixed time, a node budget and no deadline
   EXPECT_EQ(e->allocated_time, -1);
-  EXPECT_EQ(e->deadline, e->start_time - 1);
+  EXPECT_EQ(e->deadline, -1);
+  EXPECT_EQ(e->iteration_node_budget, Search_Engine::NO_TIME_NODE_BUDGET);
   e->set_fixed_time(5000);
   e->new_deadline();
   EXPECT_EQ(e->allocated_time, 5000);
   EXPECT_EQ(e->deadline, e->start_time + 5000);
+  EXPECT_EQ(e->iteration_node_budget, 0u);
   e->controls.mode = UNLIMITED;
   e->new_deadline();
   EXPECT_EQ(e->allocated_time, -1);
@@ -153,6 +155,11 @@ TEST(Poll, PassedDeadlineInterrupts) {
   auto e = fresh_engine();
   e->deadline = clock_ms() - 5;
   e->interrupted = false;
+  // In the first iteration the deadline waits for a first budget of nodes.
+  e->completed_iterations = 0;
+  EXPECT_NO_THROW(e->poll());
+  EXPECT_FALSE(e->interrupted);
+  e->completed_iterations = 1;
   try {
     e->poll();
     FAIL() << "the poll should have thrown";
@@ -163,10 +170,8 @@ TEST(Poll, PassedDeadlineInterrupts) {
   // No deadline and no input watched: the search goes on.
   e->deadline = -1;
   e->interrupted = false;
-  const bool saved = Session::poll_input;
-  Session::poll_input = false;
+  e->settings.watch_input = false;
   EXPECT_NO_THROW(e->poll());
-  Session::poll_input = saved;
   EXPECT_FALSE(e->interrupted);
 }
 

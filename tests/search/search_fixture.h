@@ -38,12 +38,9 @@ struct Captured_Stream {
 class Search_Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_poll_input = Session::poll_input;
-    Session::poll_input = false;
     engine = std::make_unique<Search_Engine>();
     engine->set_fixed_time(1000000);
   }
-  void TearDown() override { Session::poll_input = saved_poll_input; }
 
   // A fixed-depth search with its output captured.
   Score search_to(const Board& b, int depth, Move_Vector& pv) {
@@ -55,7 +52,6 @@ class Search_Test : public ::testing::Test {
 
   std::unique_ptr<Search_Engine> engine;
   std::string thinking;
-  bool saved_poll_input = true;
 };
 
 }  // namespace search_test

@@ -208,7 +208,7 @@ TEST_F(Search, FutilityAndRazoringMargins) {
 TEST_F(Search, ThinkingOutputShape) {
   const Board b = position("1k6/7R/8/8/8/8/8/6RK w - - 0 1");
   Move_Vector pv;
-  Session::protocol = PROTOCOL_CONSOLE;
+  engine->settings.format = THINKING_CONSOLE;
   search_to(b, 3, pv);
   std::istringstream in(thinking);
   std::string line;
@@ -243,7 +243,7 @@ TEST_F(Search, ThinkingOutputShape) {
   EXPECT_TRUE(std::regex_match(line, std::regex("dlt: [0-9]+(, [0-9]+\\.[0-9]{2} knps\\.|\\? knps\\.)"))) << line;
   EXPECT_FALSE(std::getline(in, line));
 
-  Session::protocol = PROTOCOL_XBOARD;
+  engine->settings.format = THINKING_XBOARD;
   engine->iteration_start = clock_ms() - 1234;
   engine->nodes = 7;
   engine->qnodes = 5;
@@ -251,7 +251,6 @@ TEST_F(Search, ThinkingOutputShape) {
   engine->print_iteration(b, 3, -19998, Move_Vector(move_of(b, "g1g8")));
   engine->print_iteration(b, 12, -37, Move_Vector());
   engine->print_header(b);
-  Session::protocol = PROTOCOL_CONSOLE;
   EXPECT_TRUE(std::regex_match(out.text.str(),
                                std::regex("  3 -Mate 2     12[3-9]        12   Rg8# \n"
                                           " 12     -37     12[3-9]        12   \n"
@@ -299,19 +298,17 @@ TEST_F(Search, PonderingStopsAtInputAndServesTheNextSearch) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   ASSERT_EQ(write(fds[1], "usermove e2e4\n", 14), 14);
-  std::FILE* saved_in = Session::in;
-  Session::in = fdopen(fds[0], "r");
-  Session::poll_input = true;
+  Session::input.reset(fds[0]);
+  engine->settings.watch_input = true;
   engine->set_fixed_time(0);
   const int32 mode = engine->controls.mode;
   {
     Captured_Stream out(std::cout);
     engine->ponder(b);
   }
-  std::fclose(Session::in);
+  close(fds[0]);
   close(fds[1]);
-  Session::in = saved_in;
-  Session::poll_input = false;
+  Session::input.reset(fileno(stdin));
   EXPECT_TRUE(engine->interrupted);
   EXPECT_EQ(engine->controls.mode, mode);  // UNLIMITED only while pondering
   EXPECT_EQ(engine->ponder_board.hash, b.hash);
