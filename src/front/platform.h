@@ -23,6 +23,9 @@ void idle_sleep();
 void setup_standard_streams();
 // Whether the descriptor is a terminal.
 bool is_terminal(int fd);
+// Whether the descriptor reads a regular file (a file given as standard input, which holds
+// all it will ever hold), as opposed to a pipe, a terminal or a device.
+bool is_regular_file(int fd);
 
 // A large zero-filled block for the big tables, whose pages cost nothing until written.
 // On Linux it is an anonymous mapping aligned to 2 MiB and offered to the kernel as huge

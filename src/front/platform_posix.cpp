@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/select.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -58,6 +59,11 @@ void setup_standard_streams() {
 }
 
 bool is_terminal(int fd) { return isatty(fd) != 0; }
+
+bool is_regular_file(int fd) {
+  struct stat status;
+  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
 
 Zeroed_Block allocate_zeroed(std::size_t bytes) {
   constexpr std::size_t HUGE_PAGE = std::size_t(2) << 20;

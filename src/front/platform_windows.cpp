@@ -108,6 +108,11 @@ bool is_terminal(int fd) {
   return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
 
+bool is_regular_file(int fd) {
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
+}
+
 Zeroed_Block allocate_zeroed(std::size_t bytes) {
   Zeroed_Block block;
   block.base = std::calloc(1, bytes);

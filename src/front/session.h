@@ -59,6 +59,13 @@ class Session {
   static bool poll();
   // Hands the engine what it needs to know for a search started by the session.
   static void prepare_search();
+  // The long tools (perft, divide, the EPD counts, the hash test, the pawn dump) stop early
+  // when, while they run, "?" or "quit" arrives as the next command, or the input ends.
+  // begin_tool notes what was already waiting when the tool started (a file given as
+  // standard input, or commands sent ahead, never stop it); tool_should_stop is the test
+  // the tool asks every so often. The line that stopped it stays for the command loop.
+  static void begin_tool();
+  static bool tool_should_stop();
 
  private:
   static bool dispatch(Command code, const string_vector& words);

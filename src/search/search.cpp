@@ -1,6 +1,7 @@
 // The node search below the root: search_with_memory (node count, poll, table probe and
 // store, repetition push and pop) and search (draws, mate distance, null move, extensions,
-// futility and razoring, principal variation search, late-move reductions).
+// futility and razoring, principal variation search, late-move reductions), each written as
+// the numbered steps it takes.
 #include <algorithm>
 #include <bit>
 
@@ -11,14 +12,26 @@ namespace {
 constexpr int FUTILITY_MARGIN = 300;           // depth 1
 constexpr int EXTENDED_FUTILITY_MARGIN = 500;  // depth 2
 constexpr int RAZOR_MARGIN = 1075;             // depth 3
+
+// Whether a move gives check, worked out on its board only when a rule asks.
+struct Lazy_Check {
+  const Board& child;
+  int state = -1;
+  bool operator()() {
+    if (state < 0) state = child.in_check(child.to_move) ? 1 : 0;
+    return state == 1;
+  }
+};
 }  // namespace
 
 Score Search_Engine::search_with_memory(const Board& b, int depth, int ply, Move_Vector& pv,
                                         Score alpha, Score beta, bool null_ok) {
+  // 1. Count the node; every so often the clock and the input are looked at.
   KV_ASSERT(pv.count == 0);
   ++nodes;
   tick();
 
+  // 2. The table: a usable entry narrows the window or ends the node at once.
   if (const TT_Entry* e = tt_lookup(b)) {
     if (e->depth >= depth && b.half_move_clock <= 89 && rep_count(b) == 0) {
       int t = e->score;
@@ -39,10 +52,12 @@ Score Search_Engine::search_with_memory(const Board& b, int depth, int ply, Move
   }
   if (alpha >= beta) return alpha;
 
+  // 3. The node itself, with its position on the repetition table meanwhile.
   rt_push(b);
   const Score s = search(b, depth, ply, pv, alpha, beta, null_ok);
   rt_pop(b);
 
+  // 4. Store the result and credit its best move.
   tt_update(b, depth, ply, pv, s, alpha, beta);
   if (pv.count) history_update(depth, ply, pv.moves[0], s);
   return s;
@@ -63,39 +78,99 @@ int Search_Engine::compute_extension(const Board& b, const Move& m, int ply) {
   return e;
 }
 
+Score Search_Engine::null_move_score(const Board& b, int depth, int ply, Score beta) {
+  const int R = depth > 5 ? 3 : 2;
+  Board copy = b;
+  copy.set_color(invert(b.to_move));
+  copy.set_en_passant_square(0);
+  __builtin_prefetch(&tt[copy.hash & (TT_SIZE - 1)]);
+  Move_Vector scratch;
+  // The same ply as this node: the null move shares its killers and move slot.
+  return Score(-search_with_memory(copy, depth - 1 - R, ply, scratch, Score(-beta),
+                                   Score(-beta + 1), false));
+}
+
+Search_Engine::Pruning Search_Engine::futility(const Board& b, const Move& m, int depth,
+                                               int material, Score alpha) {
+  // The exchange gain of a capture only matters here, so it is computed only here.
+  const int gain = m.is_capture() ? see(b, m) : 0;
+  const int margin = Score(material + gain);
+  switch (depth) {
+    case 1:
+      if (margin + FUTILITY_MARGIN < alpha) {
+        ++fut;
+        return PRUNE_MOVE;
+      }
+      break;
+    case 2:
+      if (margin + EXTENDED_FUTILITY_MARGIN < alpha) {
+        ++xft;
+        return PRUNE_MOVE;
+      }
+      break;
+    case 3:
+      if (margin + RAZOR_MARGIN <= alpha) {
+        ++rzr;
+        return RAZOR_NODE;
+      }
+      break;
+  }
+  return SEARCH_MOVE;
+}
+
+Score Search_Engine::search_move(const Board& child, int i, int depth, int d, int ply, bool reducible,
+                                 Move_Vector& v, Score alpha, Score beta) {
+  if (i == 0) return Score(-search_with_memory(child, d, ply + 1, v, Score(-beta), Score(-alpha), true));
+  const Score null_alpha = Score(-alpha - 1), null_beta = Score(-alpha);
+  Score s;
+  if (!reducible) {
+    s = Score(-search_with_memory(child, d, ply + 1, v, null_alpha, null_beta, true));
+  } else {
+    // A late quiet move: first two plies shallower; only a move that holds is searched
+    // again at full depth.
+    s = Score(-search_with_memory(child, depth - 2, ply + 1, v, null_alpha, null_beta, true));
+    if (s <= alpha) {
+      ++lmr;
+      return s;
+    }
+    v.count = 0;
+    s = Score(-search_with_memory(child, depth - 1, ply + 1, v, null_alpha, null_beta, true));
+  }
+  if (s <= alpha || s >= beta) return s;
+  // Inside the window: the full window gives the exact score.
+  v.count = 0;
+  return Score(-search_with_memory(child, d, ply + 1, v, Score(-beta), Score(-alpha), true));
+}
+
 Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv, Score alpha,
                             Score beta, bool null_ok) {
   KV_ASSERT(pv.count == 0);
 
+  // 1. Draws: the fifty-move rule, and any position seen before in the game or on the line.
   if (b.half_move_clock == 100 || rep_count(b) >= 2) return 0;
 
+  // 2. Mate-distance window: no score beyond a mate at this ply.
   const Score mated = Score(ply - MATE_SCORE);
   if (alpha < mated) alpha = mated;
   if (beta > MATE_SCORE - ply) beta = Score(MATE_SCORE - ply);
   if (alpha >= beta) return alpha;
 
-  // The per-ply tables end at 256: a line this long is settled by the quiescence search.
+  // 3. Horizon: the quiescence search takes over (also where the per-ply tables end).
   if (depth <= 0 || ply >= MAX_SEARCH_PLY) return quiesce(b, alpha, beta);
 
   // Needed only from here on, so the many horizon nodes above never compute it.
   const bool in_check = b.in_check(b.to_move);
 
-  const int R = depth > 5 ? 3 : 2;
+  // 4. Null move: if passing still fails high, so would the best move.
   if (null_ok && !in_check && std::popcount(b.occupied) > 11) {
-    Board copy = b;
-    copy.set_color(invert(b.to_move));
-    copy.hash ^= zobrist_en_passant_keys[copy.en_passant_square];
-    copy.en_passant_square = 0;
-    __builtin_prefetch(&tt[copy.hash & (TT_SIZE - 1)]);
-    Move_Vector scratch;
-    const Score s = Score(-search_with_memory(copy, depth - 1 - R, ply, scratch, Score(-beta),
-                                              Score(-beta + 1), false));
+    const Score s = null_move_score(b, depth, ply, beta);
     if (s >= beta) {
       ++null;
       return s;
     }
   }
 
+  // 5. The moves, best first.
   Move_Vector moves(b);
   order_moves(b, ply, moves);
   if (moves.count == 0) return in_check ? mated : 0;
@@ -103,11 +178,13 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
   int material = b.material[WHITE] - b.material[BLACK];
   if (b.to_move == BLACK) material = -material;
 
+  // 6. Each legal move in turn.
   int legal = 0;
   bool raised = false;
   const int count = moves.count;
   int i = 0;
   for (; i < count; ++i) {
+    // 6.1 Make it on a copy; an illegal move is skipped.
     const Move m = moves.moves[i];
     current_move[ply] = m;
     Move_Vector v;
@@ -117,64 +194,28 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
     // The child's table slot is most likely not in the cache yet; ask for it now.
     __builtin_prefetch(&tt[copy.hash & (TT_SIZE - 1)]);
     if (depth <= 1) __builtin_prefetch(&pawn_table[pawn_slot(copy.pawn_hash)]);  // evaluated soon
+    Lazy_Check gives_check{copy};
 
-    // Whether the move gives check, worked out only when a rule below asks.
-    int check_state = -1;
-    auto gives_check = [&]() {
-      if (check_state < 0) check_state = copy.in_check(copy.to_move) ? 1 : 0;
-      return check_state == 1;
-    };
-
+    // 6.2 Extension.
     const int e = extension(in_check, m, ply);
     ext += e;
 
+    // 6.3 Futility pruning and razoring of quiet moves near the horizon, until a move has
+    // raised alpha.
     if (e == 0 && !in_check && !raised && m.promote == NULL_KIND && depth >= 1 && depth <= 3 &&
         !gives_check()) {
-      // The exchange gain of a capture only matters here, so it is computed only here.
-      const int gain = m.is_capture() ? see(b, m) : 0;
-      const int margin = Score(material + gain);
-      if (depth == 1) {
-        if (margin + FUTILITY_MARGIN < alpha) {
-          ++fut;
-          continue;
-        }
-      } else if (depth == 2) {
-        if (margin + EXTENDED_FUTILITY_MARGIN < alpha) {
-          ++xft;
-          continue;
-        }
-      } else if (depth == 3) {
-        if (margin + RAZOR_MARGIN <= alpha) {
-          ++rzr;
-          depth = 2;  // for this move and every later one of the node
-        }
-      }
+      const Pruning p = futility(b, m, depth, material, alpha);
+      if (p == PRUNE_MOVE) continue;
+      if (p == RAZOR_NODE) depth = 2;  // for this move and every later one of the node
     }
 
-    const int d = depth - 1 + e;
-    Score s;
-    if (i == 0) {
-      s = Score(-search_with_memory(copy, d, ply + 1, v, Score(-beta), Score(-alpha), true));
-    } else {
-      const Score null_alpha = Score(-alpha - 1), null_beta = Score(-alpha);
-      if (i <= 3 || depth <= 2 || m.promote == QUEEN || e > 0 || in_check || gives_check()) {
-        s = Score(-search_with_memory(copy, d, ply + 1, v, null_alpha, null_beta, true));
-      } else {
-        s = Score(-search_with_memory(copy, depth - 2, ply + 1, v, null_alpha, null_beta, true));
-        if (s <= alpha) {
-          ++lmr;
-          continue;
-        }
-        v.count = 0;
-        s = Score(-search_with_memory(copy, depth - 1, ply + 1, v, null_alpha, null_beta, true));
-      }
-      if (s <= alpha) continue;
-      if (s < beta) {
-        v.count = 0;
-        s = Score(-search_with_memory(copy, d, ply + 1, v, Score(-beta), Score(-alpha), true));
-      }
-    }
+    // 6.4 Principal variation search: the first move with the full window, the others with
+    // a null window first; late quiet moves reduced.
+    const bool reducible = i > 3 && depth > 2 && m.promote != QUEEN && e == 0 && !in_check &&
+                           !gives_check();
+    const Score s = search_move(copy, i, depth, depth - 1 + e, ply, reducible, v, alpha, beta);
 
+    // 6.5 A better move: the new principal variation; a cut-off ends the node.
     if (s <= alpha) continue;
     alpha = s;
     pv = Move_Vector(m, v);
@@ -186,7 +227,10 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
     raised = true;
   }
 
+  // 7. No legal move: mate or stalemate.
   if (legal == 0) return in_check ? mated : 0;
+
+  // 8. The index of the last move tried, for the statistics.
   if (pv.count && depth <= 256) ++pv_hist[std::min(i, 9)];
   return alpha;
 }

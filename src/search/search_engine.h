@@ -78,6 +78,16 @@ class Search_Engine {
                            Score beta, bool null_ok);
   Score search(const Board& b, int depth, int ply, Move_Vector& pv, Score alpha, Score beta,
                bool null_ok);
+  // The null-move search of b: the score with the other side to move.
+  Score null_move_score(const Board& b, int depth, int ply, Score beta);
+  // Futility pruning and razoring of one quiet move (counted in fut, xft or rzr).
+  enum Pruning { SEARCH_MOVE, PRUNE_MOVE, RAZOR_NODE };
+  Pruning futility(const Board& b, const Move& m, int depth, int material, Score alpha);
+  // The score of the move at list index i leading to child (depth d after extension): the
+  // full window for the first move, a null window (reduced when reducible) for the others,
+  // widened again when the score falls inside the window.
+  Score search_move(const Board& child, int i, int depth, int d, int ply, bool reducible,
+                    Move_Vector& v, Score alpha, Score beta);
   // The extension of move m of b at this ply, added to the statistic.
   int compute_extension(const Board& b, const Move& m, int ply);
   int extension(bool in_check, const Move& m, int ply) const;
