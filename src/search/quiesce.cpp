@@ -1,6 +1,7 @@
 // Quiescence search (captures and queen promotions until the position is quiet) and the
 // static exchange evaluation of a capture.
 #include <algorithm>
+#include <bit>
 
 #include "eval/eval.h"
 #include "eval/pawns.h"
@@ -12,63 +13,114 @@ constexpr int QUIET_QUEEN_PROMOTION_BONUS = 875;
 constexpr int EN_PASSANT_SCORE = 100;
 }  // namespace
 
-// The least work that keeps least_valuable_capture right on a scratch board: pieces and
-// occupancies move, nothing else (no hashes, rights, counters or sums).
-void apply_fast_capture(Board& b, const Move& m) {
-  KV_ASSERT(m.is_capture ());
-  const Coord from = m.from, to = m.to;
-  const bitboard from_bit = masks_0[from];
-  const bitboard to_bit = masks_0[to];
-  b.white_pieces &= ~from_bit;
-  b.black_pieces &= ~from_bit;
-  b.kind_to_board(m.kind) &= ~from_bit;
-  b.occupied &= ~from_bit;
-  b.occupied_45 &= ~masks_45[from];
-  b.occupied_90 &= ~masks_90[from];
-  b.occupied_135 &= ~masks_135[from];
+namespace {
 
-  b.white_pieces ^= to_bit;
-  b.black_pieces ^= to_bit;
-  b.kind_to_board(m.capture) &= ~to_bit;
-  b.kind_to_board(m.kind) |= to_bit;
+// The pieces of the exchange square's neighbourhood as the exchange goes on: colour and
+// kind sets and the four occupancies, changed in place by each capture.
+struct Exchange_Board {
+  bitboard by_color[2];
+  bitboard by_kind[6];
+  bitboard occupied, occupied_45, occupied_90, occupied_135;
 
-  if (m.en_passant) {
-    // The target square was empty: it now holds the mover's pawn.
-    b.color_to_board(b.to_move) |= to_bit;
-    b.color_to_board(invert(b.to_move)) &= ~to_bit;
-    b.occupied |= to_bit;
-    b.occupied_45 |= masks_45[to];
-    b.occupied_90 |= masks_90[to];
-    b.occupied_135 |= masks_135[to];
-    const Coord victim = Coord(b.to_move == WHITE ? b.en_passant_square - 8 : b.en_passant_square + 8);
-    const bitboard victim_bit = masks_0[victim];
-    b.white_pieces &= ~victim_bit;
-    b.black_pieces &= ~victim_bit;
-    b.pawns &= ~victim_bit;
-    b.occupied &= ~victim_bit;
-    b.occupied_45 &= ~masks_45[victim];
-    b.occupied_90 &= ~masks_90[victim];
-    b.occupied_135 &= ~masks_135[victim];
+  explicit Exchange_Board(const Board& b)
+      : by_color{b.white_pieces, b.black_pieces},
+        by_kind{b.pawns, b.rooks, b.knights, b.bishops, b.queens, b.kings},
+        occupied(b.occupied),
+        occupied_45(b.occupied_45),
+        occupied_90(b.occupied_90),
+        occupied_135(b.occupied_135) {}
+
+  void vacate(Coord s, Color c, Kind k) {
+    by_color[c] &= ~masks_0[s];
+    by_kind[k] &= ~masks_0[s];
+    occupied &= ~masks_0[s];
+    occupied_45 &= ~masks_45[s];
+    occupied_90 &= ~masks_90[s];
+    occupied_135 &= ~masks_135[s];
   }
-  b.to_move = invert(b.to_move);
-}
+
+  // The square the capture lands on changes hands: the mover's kind and colour replace the
+  // captured piece's.
+  void take(Coord to, Color mover, Kind kind, Kind captured) {
+    by_color[invert(mover)] &= ~masks_0[to];
+    by_color[mover] |= masks_0[to];
+    by_kind[captured] &= ~masks_0[to];
+    by_kind[kind] |= masks_0[to];
+  }
+
+  // The cheapest piece of colour c that captures on to, tried pawn, knight, bishop, rook,
+  // queen, king, and within a kind the lowest square (the pawns in the order of the move
+  // generator's cheapest-capture query); false when there is none.
+  bool cheapest_attacker(Coord to, Color c, Coord& from, Kind& kind) const {
+    const bitboard own = by_color[c];
+    const bitboard own_pawns = by_kind[PAWN] & own;
+    const int file = file_of(to);
+    const auto found = [&](Coord s, Kind k) {
+      from = s;
+      kind = k;
+      return true;
+    };
+    if (c == WHITE) {
+      if (file != 7 && to >= 7 && (own_pawns & masks_0[to - 7])) return found(Coord(to - 7), PAWN);
+      if (file != 0 && to >= 9 && (own_pawns & masks_0[to - 9])) return found(Coord(to - 9), PAWN);
+    } else {
+      if (file != 0 && to + 7 < 64 && (own_pawns & masks_0[to + 7])) return found(Coord(to + 7), PAWN);
+      if (file != 7 && to + 9 < 64 && (own_pawns & masks_0[to + 9])) return found(Coord(to + 9), PAWN);
+    }
+    if (const bitboard a = knight_attacks[to] & by_kind[KNIGHT] & own)
+      return found(Coord(std::countr_zero(a)), KNIGHT);
+    const bitboard diagonal = diag_attack_45(to, occupied_45) | diag_attack_135(to, occupied_135);
+    if (const bitboard a = diagonal & by_kind[BISHOP] & own) return found(Coord(std::countr_zero(a)), BISHOP);
+    const bitboard straight = rank_attack(to, occupied) | file_attack(to, occupied_90);
+    if (const bitboard a = straight & by_kind[ROOK] & own) return found(Coord(std::countr_zero(a)), ROOK);
+    if (const bitboard a = (diagonal | straight) & by_kind[QUEEN] & own)
+      return found(Coord(std::countr_zero(a)), QUEEN);
+    if (const bitboard a = king_attacks[to] & by_kind[KING] & own)
+      return found(Coord(std::countr_zero(a)), KING);
+    return false;
+  }
+};
+
+}  // namespace
 
 Score Search_Engine::see(const Board& b, const Move& m) const {
   if (!m.is_capture()) return 0;
-  Board scratch = b;
-  return see_inner(scratch, m);
-}
-
-Score Search_Engine::see_inner(Board& b, const Move& m) const {
-  KV_ASSERT(m.is_capture ());
-  const int v = value(m.capture);
-  apply_fast_capture(b, m);
-  const Move lvc = b.least_valuable_capture(m.to);
-  if (lvc == NULL_MOVE) return Score(v);
-  KV_ASSERT(lvc.to == m.to);
-  const int r = see_inner(b, lvc);
-  // The opponent recaptures only when it does not lose by it.
-  return Score(v - std::max(r, 0));
+  // The swap list: the value each capture of the exchange wins, the first capture always
+  // made, each later one by the cheapest attacker left (x-rays join as pieces leave).
+  // Promotions are not made; a king captures like any piece.
+  Exchange_Board x(b);
+  const Coord to = m.to;
+  Color side = Color(b.to_move);
+  Score gains[40];
+  int n = 0;
+  gains[n++] = value(m.capture);
+  x.vacate(m.from, side, m.kind);
+  if (m.en_passant) {
+    const Coord victim = Coord(side == WHITE ? b.en_passant_square - 8 : b.en_passant_square + 8);
+    x.vacate(victim, invert(side), PAWN);
+    x.occupied |= masks_0[to];
+    x.occupied_45 |= masks_45[to];
+    x.occupied_90 |= masks_90[to];
+    x.occupied_135 |= masks_135[to];
+    x.take(to, side, m.kind, PAWN);
+  } else {
+    x.take(to, side, m.kind, m.capture);
+  }
+  Kind on_square = m.kind;
+  side = invert(side);
+  Coord from;
+  Kind kind;
+  while (n < 40 && x.cheapest_attacker(to, side, from, kind)) {
+    gains[n++] = value(on_square);
+    x.vacate(from, side, kind);
+    x.take(to, side, kind, on_square);
+    on_square = kind;
+    side = invert(side);
+  }
+  // Backwards: each side recaptures only when it does not lose by it.
+  Score r = gains[--n];
+  while (n > 0) r = Score(gains[--n] - std::max<int>(r, 0));
+  return r;
 }
 
 Score Search_Engine::quiesce(const Board& b, Score alpha, Score beta) {

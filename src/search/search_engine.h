@@ -27,10 +27,6 @@ constexpr int MAX_SEARCH_PLY = 240;
 // Thrown by the poll to stop a search; only iterative_deepening catches it.
 constexpr int SEARCH_INTERRUPTED = 1;
 
-// Moves the capturing piece on a scratch board used by the exchange evaluation, keeping
-// only what least_valuable_capture reads (pieces, occupancies, side to move) right.
-void apply_fast_capture(Board& b, const Move& m);
-
 // How the thinking lines are written: for a person at the console, or for an xboard front
 // end (time in centiseconds, one node count).
 enum Thinking_Format : int { THINKING_CONSOLE = 0, THINKING_XBOARD = 1 };
@@ -94,8 +90,9 @@ class Search_Engine {
 
   // Quiescence search and static exchange evaluation.
   Score quiesce(const Board& b, Score alpha, Score beta);
+  // The material a capture wins when both sides go on capturing on its square with their
+  // cheapest piece while it pays (0 for a move that captures nothing).
   Score see(const Board& b, const Move& m) const;
-  Score see_inner(Board& scratch, const Move& m) const;
 
   // Transposition table.
   TT_Entry& tt_slot(const Board& b) { return tt[b.hash & (TT_SIZE - 1)]; }

@@ -1,6 +1,11 @@
 // Static exchange evaluation and the quiescence search.
+#include <bit>
+#include <vector>
+
+#include "../eval/test_positions.h"
 #include "eval/eval.h"
 #include "search_fixture.h"
+#include "see_reference.h"
 
 namespace {
 
@@ -39,15 +44,31 @@ TEST_F(Exchange, ValuesOfCaptures) {
   }
 }
 
-TEST_F(Exchange, FastCaptureKeepsTheBitboardsConsistent) {
-  Board b = position("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
-  apply_fast_capture(b, move_of(b, "e5d6"));
-  EXPECT_EQ(b.to_move, BLACK);
-  EXPECT_EQ(b.white_pieces & b.black_pieces, 0u);
-  EXPECT_EQ(b.white_pieces | b.black_pieces, b.occupied);
-  EXPECT_EQ(b.pawns, masks_0[43]);  // only the capturing pawn, now on d6
-  EXPECT_EQ(b.occupied_90 & masks_90[35], 0u);
-  EXPECT_NE(b.occupied_45 & masks_45[43], 0u);
+TEST_F(Exchange, AgreesWithTheCaptureByCaptureReference) {
+  // Every capture of every position of the suites, and of the positions one move further
+  // on, valued as the plain recursion over a scratch board values it.
+  std::vector<Board> boards;
+  for (const char* name : {"perftsuite.epd", "wac.epd"})
+    for (const Board& b : eval_test::epd_positions(name)) {
+      boards.push_back(b);
+      const Move_Vector moves(b);
+      for (int i = 0; i < moves.count; ++i) {
+        Board after = b;
+        if (after.apply(moves.moves[i]) && std::popcount(after.kings) == 2) boards.push_back(after);
+      }
+    }
+  ASSERT_GT(boards.size(), 5000u);
+  long captures = 0;
+  for (const Board& b : boards) {
+    Move_Vector moves;
+    b.gen_captures(moves);
+    for (int i = 0; i < moves.count; ++i) {
+      const Move m = moves.moves[i];
+      ASSERT_EQ(engine->see(b, m), see_reference::see(b, m)) << b.to_fen() << " " << b.to_calg(m);
+      ++captures;
+    }
+  }
+  EXPECT_GT(captures, 40000);
 }
 
 class Quiescence : public Search_Test {};

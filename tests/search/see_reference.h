@@ -1,0 +1,63 @@
+// The exchange evaluation written the plain recursive way, capture by capture on a scratch
+// board: the reference the engine's swap-list evaluation must agree with.
+#pragma once
+
+#include <algorithm>
+
+#include "board/board.h"
+
+namespace see_reference {
+
+// Moves the capturing piece on the scratch board, keeping only what the cheapest-capture
+// query reads (pieces, occupancies, side to move).
+inline void apply_capture(Board& b, const Move& m) {
+  const Coord from = m.from, to = m.to;
+  const bitboard from_bit = masks_0[from], to_bit = masks_0[to];
+  b.white_pieces &= ~from_bit;
+  b.black_pieces &= ~from_bit;
+  b.kind_to_board(m.kind) &= ~from_bit;
+  b.occupied &= ~from_bit;
+  b.occupied_45 &= ~masks_45[from];
+  b.occupied_90 &= ~masks_90[from];
+  b.occupied_135 &= ~masks_135[from];
+  b.white_pieces ^= to_bit;
+  b.black_pieces ^= to_bit;
+  b.kind_to_board(m.capture) &= ~to_bit;
+  b.kind_to_board(m.kind) |= to_bit;
+  if (m.en_passant) {
+    b.color_to_board(b.to_move) |= to_bit;
+    b.color_to_board(invert(b.to_move)) &= ~to_bit;
+    b.occupied |= to_bit;
+    b.occupied_45 |= masks_45[to];
+    b.occupied_90 |= masks_90[to];
+    b.occupied_135 |= masks_135[to];
+    const Coord victim = Coord(b.to_move == WHITE ? b.en_passant_square - 8 : b.en_passant_square + 8);
+    const bitboard victim_bit = masks_0[victim];
+    b.white_pieces &= ~victim_bit;
+    b.black_pieces &= ~victim_bit;
+    b.pawns &= ~victim_bit;
+    b.occupied &= ~victim_bit;
+    b.occupied_45 &= ~masks_45[victim];
+    b.occupied_90 &= ~masks_90[victim];
+    b.occupied_135 &= ~masks_135[victim];
+  }
+  b.to_move = invert(b.to_move);
+}
+
+// The value of the captured piece, less what the opponent's best recapture (if it pays)
+// takes back.
+inline int exchange(Board& b, const Move& m) {
+  const int v = value(m.capture);
+  apply_capture(b, m);
+  const Move next = b.least_valuable_capture(m.to);
+  if (next == NULL_MOVE) return v;
+  return Score(v - std::max(exchange(b, next), 0));
+}
+
+inline int see(const Board& b, const Move& m) {
+  if (!m.is_capture()) return 0;
+  Board scratch = b;
+  return exchange(scratch, m);
+}
+
+}  // namespace see_reference
