@@ -46,14 +46,13 @@ Score Search_Engine::start_search(const Board& b, int depth, Move_Vector& pv) {
 }
 
 Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector& pv) {
-  // The repetition counts are put back as they were at entry, also after an interruption
-  // that left pushes of the search line unmatched.
-  const boost::unordered_map<hash_t, int32> saved_rt = rt;
+  // The search line starts empty and is emptied again whatever happens, also after an
+  // interruption that left pushes of the line unmatched.
+  line_length = 0;
   struct Restore {
     Search_Engine& engine;
-    const boost::unordered_map<hash_t, int32>& saved;
-    ~Restore() { engine.rt = saved; }
-  } restore{*this, saved_rt};
+    ~Restore() { engine.line_length = 0; }
+  } restore{*this};
 
   print_header(b);
   Score score = 0;

@@ -52,10 +52,10 @@ Score Search_Engine::search_with_memory(const Board& b, int depth, int ply, Move
   }
   if (alpha >= beta) return alpha;
 
-  // 3. The node itself, with its position on the repetition table meanwhile.
-  rt_push(b);
+  // 3. The node itself, with its position on the search line meanwhile.
+  line_push(b);
   const Score s = search(b, depth, ply, pv, alpha, beta, null_ok);
-  rt_pop(b);
+  line_pop();
 
   // 4. Store the result and credit its best move.
   tt_update(b, depth, ply, pv, s, alpha, beta);

@@ -34,6 +34,7 @@ Search_Engine::Search_Engine() {
   tt = tt_storage.allocate();
   KV_ASSERT(tt != nullptr);
   rt.clear();
+  line_length = 0;
   ponder_pv.count = 0;
   std::memset(static_cast<void*>(current_move), 0, sizeof current_move);
   reset_state(false);
@@ -94,8 +95,11 @@ void Search_Engine::rt_pop(const Board& b) {
 }
 
 int Search_Engine::rep_count(const Board& b) const {
+  int count = 0;
+  for (int i = 0; i < line_length; ++i) count += line[i] == b.hash;
+  if (rt.empty()) return count;
   auto i = rt.find(b.hash);
-  return i == rt.end() ? 0 : i->second;
+  return i == rt.end() ? count : count + i->second;
 }
 
 // Three or more occurrences: moves entered in force mode after a threefold repetition can

@@ -123,9 +123,15 @@ class Search_Engine {
   void age_ordering_tables();
   void clear_ordering_tables();
 
-  // Repetition table.
+  // Repetition table: the game's positions (rt_push and rt_pop) and the positions of the
+  // line being searched (line_push and line_pop); rep_count counts both.
   void rt_push(const Board& b);
   void rt_pop(const Board& b);
+  void line_push(const Board& b) {
+    KV_ASSERT(line_length < MAX_LINE);
+    line[line_length++] = b.hash;
+  }
+  void line_pop() { --line_length; }
   int rep_count(const Board& b) const;
   bool is_triple_rep(const Board& b) const;
 
@@ -168,9 +174,14 @@ class Search_Engine {
   TT_Entry* tt = nullptr;
   counter tt_hits = 0, tt_misses = 0, tt_writes = 0, tt_collisions = 0;
 
-  // Repetition table: position hash to occurrence count; a key is present while its
-  // count is at least 1.
+  // Repetition table: position hash to occurrence count over the game; a key is present
+  // while its count is at least 1. The search line is a plain stack beside it, so that
+  // searching allocates nothing: a line holds at most two positions a ply (a node and its
+  // null-move child) below MAX_SEARCH_PLY.
   boost::unordered_map<hash_t, int32> rt;
+  static constexpr int MAX_LINE = 512;
+  hash_t line[MAX_LINE];
+  int line_length = 0;
 
   // Pondering.
   Board ponder_board{Board::ZEROED};

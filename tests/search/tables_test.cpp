@@ -35,6 +35,21 @@ TEST(Repetition_Table, PushPopAndCounts) {
   EXPECT_EQ(e->rt.size(), 0u);
 }
 
+TEST(Repetition_Table, SearchLineCountsWithTheGame) {
+  auto e = std::make_unique<Search_Engine>();
+  const Board a = board_with_hash(0x1234), other = board_with_hash(0x1235);
+  e->rt_push(a);
+  e->line_push(other);
+  e->line_push(a);
+  EXPECT_EQ(e->rep_count(a), 2);  // once in the game, once on the line
+  EXPECT_EQ(e->rep_count(other), 1);
+  e->line_pop();
+  EXPECT_EQ(e->rep_count(a), 1);
+  e->line_pop();
+  EXPECT_EQ(e->rep_count(other), 0);
+  EXPECT_EQ(e->rt.size(), 1u);  // the line never touches the game's table
+}
+
 TEST(Repetition_Table, HoldsAThousandPositionsAndMore) {
   auto e = std::make_unique<Search_Engine>();
   for (hash_t h = 1; h <= 5000; ++h) e->rt_push(board_with_hash(h * 0x9e3779b97f4a7c15ULL));
