@@ -20,65 +20,22 @@
 #include "front/platform.h"
 #include "front/session.h"
 #include "search/search_engine.h"
+#include "tools/bench_suite.h"
 
 namespace {
-
-struct Bench_Position {
-  const char* name;
-  const char* fen;
-  int depth;
-};
-
-const Bench_Position POSITIONS[] = {
-    {"opening", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 10},
-    {"italian", "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", 9},
-    {"tactical middlegame", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 8},
-    {"symmetric middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 1", 8},
-    {"attack", "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 8},
-    {"queen's gambit", "r2q1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2Q1RK1 w - - 0 1", 8},
-    {"rook endgame", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 12},
-    {"rook and pawns", "8/7p/5k2/5p2/p1p2P2/Pr1pPK2/1P1R3P/8 b - - 0 1", 11},
-    {"queen endgame", "8/5pk1/6p1/8/3Q4/6P1/5PKP/3q4 w - - 0 1", 10},
-    {"pawn endgame", "8/8/1p2k3/p1p5/P1P2K2/1P6/8/8 w - - 0 1", 16},
-};
-
-struct Null_Buffer : std::streambuf {
-  int overflow(int c) override { return c; }
-};
 
 std::string bench_line(const Bench_Position& p) {
   return "setboard " + std::string(p.fen) + "\nbench " + std::to_string(p.depth) + "\n";
 }
 
-// In this process: the search BENCH runs (a fixed time of 1,048,576 ms, the depth as
-// limit), with the thinking output discarded and no look at standard input.
+// In this process: the bench suite, as `korvane bench` runs it.
 void run_in_process() {
   Session::init();
-  Null_Buffer null_buffer;
-  std::ostream null_stream(&null_buffer);
-  Search_Engine& engine = *Session::engine;
-  std::uint64_t total_nodes = 0;
-  clock_ms_t total_ms = 0;
   std::printf("%-22s %5s %12s %9s %10s\n", "position", "depth", "nodes", "ms", "knps");
-  for (const Bench_Position& p : POSITIONS) {
-    const Board board = Board::from_fen(std::string(p.fen), false);
-    engine.settings.watch_input = false;
-    engine.settings.out = &null_stream;
-    engine.settings.err = &null_stream;
-    engine.set_fixed_time(1048576);
-    Move_Vector pv;
-    const clock_ms_t start = clock_ms();
-    engine.compute_pv(board, p.depth, pv);
-    const clock_ms_t ms = clock_ms() - start;
-    std::uint64_t nodes = 0;
-    for (std::uint64_t n : Session::engine->iteration_nodes) nodes += n;
-    total_nodes += nodes;
-    total_ms += ms;
-    std::printf("%-22s %5d %12llu %9lld %10.0f\n", p.name, p.depth, (unsigned long long)nodes,
-                (long long)ms, ms ? double(nodes) / double(ms) : 0.0);
-  }
-  std::printf("total nodes: %llu\n", (unsigned long long)total_nodes);
-  std::printf("nodes per second: %.0f\n", total_ms ? double(total_nodes) * 1000.0 / double(total_ms) : 0.0);
+  const Bench_Result r = run_bench_suite(*Session::engine, 0, std::cout);
+  std::printf("total nodes: %llu\n", (unsigned long long)r.nodes);
+  std::printf("nodes per second: %.0f\n",
+              r.milliseconds ? double(r.nodes) * 1000.0 / double(r.milliseconds) : 0.0);
 }
 
 // The engine program as a child with pipes on its standard input and output.
@@ -134,7 +91,8 @@ void run_engine_program(const std::string& program) {
   }
   const clock_ms_t ping_ms = clock_ms() - launch;
   // One command at a time: a waiting line would interrupt the search.
-  for (const Bench_Position& p : POSITIONS) {
+  for (int i = 0; i < BENCH_POSITION_COUNT; ++i) {
+    const Bench_Position& p = BENCH_POSITIONS[i];
     child.send(bench_line(p));
     child.wait_for("dlt: ");
   }

@@ -1,16 +1,19 @@
-// Program entry: stream set-up, tables, session, command loop.
+// Program entry: stream set-up, tables, the command line, the session and its command loop.
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "board/gentables.h"
+#include "front/command_line.h"
 #include "front/platform.h"
 #include "front/session.h"
 
-int main() {
+int main(int argc, char** argv) {
   try {
     setup_standard_streams();
     init_tables();
+    int status = 0;
+    if (run_command_line(argc, argv, status)) return status;
     Session::init();
     Session::run();
   } catch (const std::string& error) {
