@@ -10,7 +10,7 @@ bool cmd_setboard(const string_vector& words) {
   // Read into a new board first: a refused FEN leaves the game board as it was.
   if (words.size() < 2) throw std::string("Bad FEN: no piece placement");
   Board position = Board::from_fen(string_vector(words.begin() + 1, words.end()), false);
-  check_kings(position);
+  check_playable(position);
   Session::board = position;
   return true;
 }

@@ -9,12 +9,20 @@
 
 namespace {
 
-// A product of command numbers as a 32-bit value, held at the ends of the range instead
-// of wrapping into a time of the other sign.
-int32 clamp32(std::int64_t x) {
-  if (x > INT32_MAX) return INT32_MAX;
-  if (x < INT32_MIN) return INT32_MIN;
-  return int32(x);
+// LEVEL's base time, "minutes" or "minutes:seconds", in milliseconds; refused when a number
+// or the total is outside the 32-bit range.
+int32 level_base_time(const std::string& base) {
+  int32 minutes = 0, seconds = 0;
+  const std::size_t colon = base.find(':');
+  bool ok;
+  if (colon == std::string::npos)
+    ok = read_int32(base, minutes);
+  else
+    ok = (colon == 0 || read_int32(base.substr(0, colon), minutes)) &&
+         read_int32(base.substr(colon + 1), seconds);
+  const std::int64_t ms = (std::int64_t(minutes) * 60 + seconds) * 1000;
+  if (!ok || ms < INT32_MIN || ms > INT32_MAX) out_of_range("LEVEL", base);
+  return int32(ms);
 }
 
 }  // namespace
@@ -23,37 +31,29 @@ bool cmd_level(const string_vector& words) {
   if (words.size() < 4) return true;
   if (!all_digits(words[1]))
     throw std::string("LEVEL: the number of moves must be decimal digits, not " + words[1]);
-  const int32 moves = to_int32(words[1]);
-  const std::string& base = words[2];
-  std::int64_t minutes = 0, seconds = 0;
-  const std::size_t colon = base.find(':');
-  if (colon == std::string::npos) {
-    minutes = to_int32(base);
-  } else {
-    minutes = colon == 0 ? 0 : to_int32(base.substr(0, colon));
-    seconds = to_int32(base.substr(colon + 1));
-  }
-  const int32 time_ms = clamp32((minutes * 60 + seconds) * 1000);
-  const int32 increment = to_int32(words[3]);
+  // All three numbers are read before anything is set: a refused one sets no field.
+  const int32 moves = parse_int32(words[1], "LEVEL");
+  const int32 time_ms = level_base_time(words[2]);
+  const int32 increment = parse_int32(words[3], "LEVEL");
   Session::engine->set_level(moves, time_ms, increment);
   return true;
 }
 
 bool cmd_st(const string_vector& words) {
   if (words.size() < 2) return true;  // no argument: nothing changes
-  Session::engine->set_fixed_time(clamp32(std::int64_t(to_int32(words[1])) * 1000));
+  Session::engine->set_fixed_time(parse_int32(words[1], "ST", 1000));
   return true;
 }
 
 bool cmd_sd(const string_vector& words) {
   if (words.size() < 2) return true;  // no argument: nothing changes
-  Session::engine->set_fixed_depth(to_int32(words[1]));
+  Session::engine->set_fixed_depth(parse_int32(words[1], "SD"));
   return true;
 }
 
 bool cmd_time(const string_vector& words) {
   if (words.size() < 2) return true;  // no argument: nothing changes
-  Session::engine->set_time_remaining(clamp32(std::int64_t(to_int32(words[1])) * 10));
+  Session::engine->set_time_remaining(parse_int32(words[1], "TIME", 10));
   return true;
 }
 

@@ -171,22 +171,30 @@ Move Board::from_san(const std::string& text) const {
   if (to_file < 0 || to_rank < 0) san_failure(*this, text);
   Coord to = make_coord(to_rank, to_file);
 
+  // Every legal move that fits the text is looked at: more than one (two knights that both
+  // reach the square, the text naming neither origin) is as unreadable as none. The four
+  // promotions of one pawn are one move here; the named piece picks among them.
+  Move found = NULL_MOVE;
+  bool promotes = false;
   Move_Vector moves(*this);
   for (int k = 0; k < moves.count; k++) {
-    Move m = moves.moves[k];
+    const Move& m = moves.moves[k];
     if (m.kind != piece || m.to != to) continue;
     if (from_file >= 0 && file_of(m.from) != from_file) continue;
     if (from_rank >= 0 && rank_of(m.from) != from_rank) continue;
+    if (found != NULL_MOVE && m.from == found.from) continue;
     Board after = *this;
     if (!after.apply(m)) continue;
-    if (capture && m.capture == NULL_KIND) san_failure(*this, text);
-    // A promotion needs its piece, and only a promotion takes one; a pawn may become
-    // neither a pawn nor a king.
-    bool promotes = m.promote != NULL_KIND;
-    if (promotes != (promote != NULL_KIND)) san_failure(*this, text);
-    if (promote == PAWN || promote == KING) san_failure(*this, text);
-    m.promote = promote;
-    return m;
+    if (found != NULL_MOVE) san_failure(*this, text);
+    found = m;
+    promotes = m.promote != NULL_KIND;
   }
-  san_failure(*this, text);
+  if (found == NULL_MOVE) san_failure(*this, text);
+  if (capture && found.capture == NULL_KIND) san_failure(*this, text);
+  // A promotion needs its piece, and only a promotion takes one; a pawn may become
+  // neither a pawn nor a king.
+  if (promotes != (promote != NULL_KIND)) san_failure(*this, text);
+  if (promote == PAWN || promote == KING) san_failure(*this, text);
+  found.promote = promote;
+  return found;
 }

@@ -31,8 +31,8 @@ struct Placed_Piece {
 // Reads the placement field into a grid and refuses what no board can hold: a rank running
 // past the h-file, more than eight ranks, pawns on the first or last rank. Squares only ever
 // move forward while reading, so none is filled twice. The number of kings is not the
-// reader's business (an empty placement is a valid board); check_kings is, for the callers
-// that need a playable position.
+// reader's business (an empty placement is a valid board); check_kings and check_playable
+// are, for the callers that need a playable position.
 void read_placement(const std::string& field, Placed_Piece (&grid)[64]) {
   int rank = 7, file = 0;
   for (char ch : field) {
@@ -95,6 +95,15 @@ char piece_letter(const Board& b, Coord sq) {
 void check_kings(const Board& b) {
   if (std::popcount(b.kings & b.white_pieces) != 1 || std::popcount(b.kings & b.black_pieces) != 1)
     throw std::string("Bad FEN: each side needs exactly one king");
+}
+
+void check_playable(const Board& b) {
+  check_kings(b);
+  const Coord white_king = Coord(std::countr_zero(b.kings & b.white_pieces));
+  if (king_attacks[white_king] & b.kings & b.black_pieces)
+    throw std::string("Bad FEN: the kings stand next to each other");
+  if (b.in_check(invert(b.to_move)))
+    throw std::string("Bad FEN: the side not to move is in check");
 }
 
 string_vector split_epd(const std::string& text) {

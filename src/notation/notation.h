@@ -13,9 +13,14 @@
 string_vector split_epd(const std::string& text);
 
 // Refuses (with an error text) a position the game cannot be played from: anything but
-// exactly one king of each colour. The FEN reader accepts such placements; the commands that
-// set a position to play or search call this.
+// exactly one king of each colour. The FEN reader accepts such placements.
 void check_kings(const Board& b);
+
+// Refuses (with an error text) a position that play cannot have reached: check_kings, then
+// the side not to move in check (its king could be taken), of which kings standing next to
+// each other are a case with their own text. The commands that set a position to play or
+// search call this.
+void check_playable(const Board& b);
 
 // File letter and rank digit of a square, e.g. 28 is "e4".
 std::string square_name(Coord sq);

@@ -2,7 +2,39 @@
 #include "notation/util.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+
+bool read_int32(const std::string& text, int32& value) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) i++;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  // The magnitude stops growing once it is past the range; the digits are still all read,
+  // so a long number is refused however many digits it has.
+  constexpr std::int64_t LIMIT = std::int64_t(INT32_MAX) + 1;
+  std::int64_t magnitude = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++)
+    if (magnitude <= LIMIT) magnitude = magnitude * 10 + (text[i] - '0');
+  const std::int64_t n = negative ? -magnitude : magnitude;
+  if (n < INT32_MIN || n > INT32_MAX) return false;
+  value = int32(n);
+  return true;
+}
+
+void out_of_range(const std::string& command, const std::string& word) {
+  constexpr std::size_t QUOTED = 40;
+  const std::string shown = word.size() > QUOTED ? word.substr(0, QUOTED) + "..." : word;
+  throw command + ": " + shown + " is out of range";
+}
+
+int32 parse_int32(const std::string& word, const std::string& command, int32 scale) {
+  int32 value = 0;
+  if (!read_int32(word, value)) out_of_range(command, word);
+  const std::int64_t product = std::int64_t(value) * scale;
+  if (product < INT32_MIN || product > INT32_MAX) out_of_range(command, word);
+  return int32(product);
+}
 
 int32 to_int32(const std::string& text) {
   // strtoll saturates where a 32-bit long would; a 64-bit strtol gives the same low bits.

@@ -8,8 +8,21 @@
 
 typedef std::vector<std::string> string_vector;
 
-// Base-10 conversion with the behaviour of strtol (leading blanks and a sign accepted,
-// reading stops at the first non-digit, no digits gives 0), keeping the low 32 bits.
+// Base-10 reading of a number as strtol does it: leading blanks and a sign accepted, reading
+// stops at the first non-digit, no digits gives 0. False when the value read is outside the
+// signed 32-bit range (value is then left alone).
+bool read_int32(const std::string& text, int32& value);
+
+// A command's numeric argument, read as read_int32 does, times scale (the unit conversion
+// of TIME and ST). A value or product outside the signed 32-bit range throws the error text
+// of out_of_range: an argument is refused, never wrapped or clamped.
+int32 parse_int32(const std::string& word, const std::string& command, int32 scale = 1);
+
+// Throws "COMMAND: WORD is out of range", the word cut short if it is long.
+[[noreturn]] void out_of_range(const std::string& command, const std::string& word);
+
+// The same reading keeping only the low 32 bits of the value, for DUMPPAWNS' game count
+// until it reads its number with parse_int32; new code must not use it.
 int32 to_int32(const std::string& text);
 
 // Splits a command line into words: white space and semicolons separate words outside

@@ -14,7 +14,7 @@ constexpr int32 BENCH_FIXED_TIME_MS = 1048576;
 
 bool cmd_bench(const string_vector& words) {
   int depth = DEFAULT_BENCH_DEPTH;
-  if (words.size() > 1 && all_digits(words[1])) depth = to_int32(words[1]);
+  if (words.size() > 1 && all_digits(words[1])) depth = parse_int32(words[1], "BENCH");
   Search_Engine& engine = *Session::engine;
   engine.set_fixed_time(BENCH_FIXED_TIME_MS);
   // The search needs a depth of at least 1, a legal move and a position that is not

@@ -53,7 +53,7 @@ bool run_epd(const string_vector& words) {
   if (words.size() < 4) throw std::string("EPD: the position needs four fields");
   std::string fen = words[0] + " " + words[1] + " " + words[2] + " " + words[3];
   Board position = Board::from_fen(fen, true);
-  check_kings(position);
+  check_playable(position);
 
   for (size_t i = 4; i < words.size(); i++) {
     const std::string& op = words[i];

@@ -11,19 +11,16 @@
 
 namespace {
 
-// The first argument as a number; a missing argument counts as 0 like a word without digits.
-int32 first_number(const string_vector& words) {
-  return words.size() > 1 ? to_int32(words[1]) : 0;
-}
-
 // The tree is walked depth first, one stack frame per ply: a depth in the thousands would
 // overflow the stack, and anything beyond this one would not finish in a lifetime anyway.
 constexpr int32 MAX_PERFT_DEPTH = 20;
 
+// The first argument as a depth; a missing argument counts as 0 like a word without digits.
 int32 perft_depth(const string_vector& words) {
-  const int32 depth = first_number(words);
+  const std::string command = upper_case(words[0]);
+  const int32 depth = words.size() > 1 ? parse_int32(words[1], command) : 0;
   if (depth > MAX_PERFT_DEPTH)
-    throw upper_case(words[0]) + ": depth " + std::to_string(depth) + " is beyond " +
+    throw command + ": depth " + std::to_string(depth) + " is beyond " +
         std::to_string(MAX_PERFT_DEPTH);
   return depth;
 }

@@ -194,6 +194,109 @@ TEST_F(Protocol_Test, NewForgetsTheGame) {
   EXPECT_EQ(Session::engine->controls.time_remaining, -1);
 }
 
+// A number outside the 32-bit range, or one whose conversion to milliseconds leaves it, is
+// refused with an error text and the command changes nothing: DTC shows the same controls,
+// the board and the session are as they were.
+TEST_F(Protocol_Test, OutOfRangeNumbersAreRefusedAndChangeNothing) {
+  const struct {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"time -2147483649", "TIME: -2147483649 is out of range"},
+      {"time 4294967296", "TIME: 4294967296 is out of range"},
+      {"time 214748365", "TIME: 214748365 is out of range"},    // x10 leaves the range
+      {"time -214748365", "TIME: -214748365 is out of range"},
+      {"time 2147483647", "TIME: 2147483647 is out of range"},
+      {"st 2147483648", "ST: 2147483648 is out of range"},
+      {"st 1000000000000000000", "ST: 1000000000000000000 is out of range"},
+      {"st 2147484", "ST: 2147484 is out of range"},             // x1000 leaves the range
+      {"st -2147484", "ST: -2147484 is out of range"},
+      {"sd 1000000000000000000", "SD: 1000000000000000000 is out of range"},
+      {"sd 2147483648", "SD: 2147483648 is out of range"},
+      {"sd -2147483649", "SD: -2147483649 is out of range"},
+      {"level 2147483648 5 0", "LEVEL: 2147483648 is out of range"},
+      {"level 40 35792 0", "LEVEL: 35792 is out of range"},      // minutes x 60,000
+      {"level 40 -35792 0", "LEVEL: -35792 is out of range"},
+      {"level 40 0:2147484 0", "LEVEL: 0:2147484 is out of range"},
+      {"level 40 35791:24 0", "LEVEL: 35791:24 is out of range"},
+      {"level 40 2147483648:0 0", "LEVEL: 2147483648:0 is out of range"},
+      {"level 40 :2147483648 0", "LEVEL: :2147483648 is out of range"},
+      {"level 40 5 2147483648", "LEVEL: 2147483648 is out of range"},
+      {"level 40 5 -2147483649", "LEVEL: -2147483649 is out of range"},
+      {"perft 4294967297", "PERFT: 4294967297 is out of range"},
+      {"perft -2147483649", "PERFT: -2147483649 is out of range"},
+      {"perft 2147483647", "PERFT: depth 2147483647 is beyond 20"},
+      {"div 4294967297", "DIV: 4294967297 is out of range"},
+      {"Div -2147483649", "DIV: -2147483649 is out of range"},
+      {"bench 2147483648", "BENCH: 2147483648 is out of range"},
+  };
+  run({"force", "usermove e2e4", "level 40 5 3", "sd 9", "time 12345"});
+  for (const auto& c : cases) {
+    const std::string controls = run({"dtc"});
+    Snapshot before;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({c.line}), "") << c.line;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("Caught exception at top level: ") + c.error + "\n");
+    EXPECT_EQ(run({"dtc"}), controls) << c.line;
+    before.expect_unchanged(c.line);
+  }
+}
+
+TEST_F(Protocol_Test, NumbersAtTheEdgesOfTheRangeAreAccepted) {
+  const struct {
+    const char* line;
+    int32 Time_Control::*field;
+    int32 value;
+  } cases[] = {
+      {"time 214748364", &Time_Control::time_remaining, 2147483640},
+      {"time -214748364", &Time_Control::time_remaining, -2147483640},
+      {"time abc", &Time_Control::time_remaining, 0},  // a word without digits is 0
+      {"st 2147483", &Time_Control::fixed_time, 2147483000},
+      {"st -2147483", &Time_Control::fixed_time, -2147483000},
+      {"sd 2147483647", &Time_Control::fixed_depth, INT32_MAX},
+      {"sd -2147483648", &Time_Control::fixed_depth, INT32_MIN},
+      {"level 2147483647 5 0", &Time_Control::moves_ptc, INT32_MAX},
+      {"level 0 35791:23 0", &Time_Control::time_ptc, 2147483000},
+      {"level 0 -35791:-23 0", &Time_Control::time_ptc, -2147483000},
+      {"level 0 5 2147483647", &Time_Control::increment, INT32_MAX},
+      {"level 0 5 -2147483648", &Time_Control::increment, INT32_MIN},
+  };
+  for (const auto& c : cases) {
+    run({"new"});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({c.line}), "") << c.line;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.line;
+    EXPECT_EQ(Session::engine->controls.*c.field, c.value) << c.line;
+  }
+}
+
+// A position in which the side not to move is in check cannot arise in play; SETBOARD
+// refuses it and the game goes on from the position it had.
+TEST_F(Protocol_Test, SetboardRefusesTheSideNotToMoveInCheck) {
+  const struct {
+    const char* fen;
+    const char* error;
+  } cases[] = {
+      {"4k3/8/8/8/8/8/8/4K2r b - - 0 1", "Bad FEN: the side not to move is in check"},
+      {"4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", "Bad FEN: the side not to move is in check"},
+      {"8/8/8/3kK3/8/8/8/8 w - - 0 1", "Bad FEN: the kings stand next to each other"},
+      {"8/8/8/4K3/3k4/8/8/8 b - - 0 1", "Bad FEN: the kings stand next to each other"},
+  };
+  run({"force", "usermove e2e4", "usermove e7e5"});
+  for (const auto& c : cases) {
+    Snapshot before;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({std::string("setboard ") + c.fen}), "") << c.fen;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("Caught exception at top level: ") + c.error + "\n");
+    before.expect_unchanged(c.fen);
+  }
+  // The side to move may be in check.
+  run({"setboard 4k3/8/8/8/8/8/8/4R1K1 b - - 0 1"});
+  EXPECT_EQ(Session::board.to_fen(), "4k3/8/8/8/8/8/8/4R1K1 b - - 0 1");
+}
+
 TEST_F(Protocol_Test, LegalMovesArePlayedAsGenerated) {
   struct Case {
     const char* fen;
@@ -297,8 +400,8 @@ TEST_F(Protocol_Test, ResultLinesAndTheFrozenEngine) {
     const char* line;
   };
   const Case cases[] = {
-      {"k7/8/1K6/8/8/8/8/7Q w - - 0 1", "h1h8", "1-0 {White mates}\n"},
-      {"K7/8/1k6/8/8/8/8/7q b - - 0 1", "h1h8", "0-1 {Black mates}\n"},
+      {"k7/8/1K6/8/8/8/7Q/8 w - - 0 1", "h2h8", "1-0 {White mates}\n"},
+      {"K7/8/1k6/8/8/8/7q/8 b - - 0 1", "h2h8", "0-1 {Black mates}\n"},
       {"7k/8/7K/8/8/8/8/6Q1 w - - 0 1", "g1g6", "1/2-1/2 {Draw}\n"},
       {"4k3/8/8/8/8/8/8/R3K3 w - - 99 80", "a1a2", "1/2-1/2 {Draw}\n"},
       {"4k3/8/8/8/8/8/r7/R3K3 w - - 99 80", "a1a2", ""},  // a capture resets the clock

@@ -44,6 +44,7 @@ void set_digit(std::string& word, char digit) {
 
 // Holds a long-running command to a small version of itself; false: skip the line.
 bool bound_command(string_vector& words) {
+  int32 depth = 0;  // a depth outside the 32-bit range is left for the command to refuse
   switch (match_command(words[0])) {
     case CMD_PLAYSELF:
     case CMD_TESTHASHING:
@@ -55,7 +56,7 @@ bool bound_command(string_vector& words) {
       return words.size() < 2;
     case CMD_PERFT:
     case CMD_DIV:
-      if (words.size() > 1 && to_int32(words[1]) > 3) set_digit(words[1], '3');
+      if (words.size() > 1 && read_int32(words[1], depth) && depth > 3) set_digit(words[1], '3');
       return true;
     case CMD_BENCH:
       if (words.size() < 2) words.emplace_back();

@@ -151,6 +151,38 @@ TEST(FenTest, KinglessPlacementsAreReadAndRefusedForPlay) {
   EXPECT_NO_THROW(check_kings(fen(START_FEN)));
 }
 
+// The side not to move may not be in check: its king could be taken. The side to move may.
+TEST(FenTest, PlayablePositions) {
+  const struct {
+    const char* text;
+    const char* error;  // nullptr: playable
+  } cases[] = {
+      {START_FEN, nullptr},
+      {"4k3/8/8/8/8/8/8/4R1K1 b - - 0 1", nullptr},    // the side to move in check
+      {"k3r3/8/8/8/8/3n4/8/4K3 w - - 0 1", nullptr},    // a double check of the side to move
+      {"8/8/8/4K3/8/4k3/8/8 w - - 0 1", nullptr},      // kings two squares apart
+      {"4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", "Bad FEN: the side not to move is in check"},
+      {"4k3/8/8/8/8/8/8/4K2r b - - 0 1", "Bad FEN: the side not to move is in check"},
+      {"4k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "Bad FEN: the side not to move is in check"},
+      {"4k3/8/8/8/8/3n4/8/4K3 b - - 0 1", "Bad FEN: the side not to move is in check"},
+      {"4k3/8/8/8/8/8/8/4K3 b - - 0 1", nullptr},
+      {"8/8/8/3kK3/8/8/8/8 w - - 0 1", "Bad FEN: the kings stand next to each other"},
+      {"8/8/8/3kK3/8/8/8/8 b - - 0 1", "Bad FEN: the kings stand next to each other"},
+      {"8/8/8/4K3/3k4/8/8/8 b - - 0 1", "Bad FEN: the kings stand next to each other"},
+      {"K7/1k6/8/8/8/8/8/8 w - - 0 1", "Bad FEN: the kings stand next to each other"},
+      {"4k3/8/8/8/8/8/8/8 w - - 0 1", "Bad FEN: each side needs exactly one king"},
+  };
+  for (const auto& c : cases) {
+    std::string thrown;
+    try {
+      check_playable(fen(c.text));
+    } catch (const std::string& error) {
+      thrown = error;
+    }
+    EXPECT_EQ(thrown, c.error ? c.error : "") << c.text;
+  }
+}
+
 TEST(FenTest, DiagramText) {
   const std::string expected =
       "w KQkq - 0 1\n"

@@ -100,12 +100,24 @@ TEST(SanTest, ReadsBackWhatItWrites) {
 
 // Every legal move of the suite's positions and of the positions one move later is
 // written and read back to the same move: the written text must single out its move among
-// the legal ones, and only refused moves (castling apart) carry the illegal marker.
+// the legal ones, and only refused moves (castling apart) carry the illegal marker. Where
+// the text names the origin of a piece move, the text without it must be refused exactly
+// when another legal move of the same kind reaches the same square.
 TEST(SanTest, RoundTripOverThePerftSuite) {
   std::ifstream suite(std::string(KORVANE_DATA_DIR) + "/perftsuite.epd");
   ASSERT_TRUE(suite) << "cannot open perftsuite.epd";
   std::string line;
-  int checked = 0;
+  int checked = 0, ambiguous = 0;
+  auto legal_twin = [](const Board& b, const Move& m) {
+    Move_Vector moves(b);
+    for (int i = 0; i < moves.count; i++) {
+      const Move& other = moves.moves[i];
+      Board after = b;
+      if (other.kind == m.kind && other.to == m.to && other.from != m.from && after.apply(other))
+        return true;
+    }
+    return false;
+  };
   auto check_all = [&](const Board& b, auto&& recurse, int depth) -> void {
     Move_Vector moves(b);
     for (int i = 0; i < moves.count; i++) {
@@ -114,22 +126,36 @@ TEST(SanTest, RoundTripOverThePerftSuite) {
       const bool legal = after.apply(m);
       const std::string san = b.to_san(m);
       // Castling is written before the move is tried, so it never carries the marker.
-      if (san.rfind("O-O", 0) != 0) {
+      const bool castling = san.rfind("O-O", 0) == 0;
+      if (!castling) {
         EXPECT_EQ(san.find(" <illegal>") != std::string::npos, !legal) << b.to_fen() << " " << san;
       }
       if (!legal) continue;
       EXPECT_EQ(b.from_san(san).word(), m.word()) << b.to_fen() << " " << san;
       checked++;
+      const std::string bare = std::string(1, to_char(m.kind)) +
+                               (m.capture != NULL_KIND ? "x" : "") + square_name(m.to);
+      if (m.kind != PAWN && !castling && san.compare(0, bare.size(), bare) != 0) {
+        if (legal_twin(b, m)) {
+          EXPECT_THROW(b.from_san(bare), std::string) << b.to_fen() << " " << bare;
+          ambiguous++;
+        } else {
+          EXPECT_EQ(b.from_san(bare).word(), m.word()) << b.to_fen() << " " << bare;
+        }
+      }
       if (depth > 1) recurse(after, recurse, depth - 1);
     }
   };
+  testing::internal::CaptureStderr();  // the reports of the refused texts
   while (std::getline(suite, line)) {
     string_vector fields = split_epd(line);
     if (fields.size() < 4) continue;
     check_all(Board::from_fen(string_vector(fields.begin(), fields.begin() + 4), true), check_all,
               2);
   }
+  testing::internal::GetCapturedStderr();
   EXPECT_GT(checked, 10000);
+  EXPECT_GT(ambiguous, 0) << "the suite's positions no longer hold twins that need telling apart";
 }
 
 TEST(SanTest, SpecialMoves) {
@@ -169,6 +195,14 @@ const Read_Case READ_CASES[] = {
     {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "O-O+", "e1g1"},
     // An illegal twin is passed over: the pinned knight on d2 cannot go to f3.
     {"4k3/8/8/b7/8/8/3N3N/4K3 w - - 0 1", "Nf3", "h2f3"},
+    // Twins told apart by the origin given, and a promotion that only one pawn can make.
+    {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "Nbd2", "b1d2"},
+    {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "N3d2", "f3d2"},
+    {"4k3/8/8/8/8/8/4K3/R6R w - - 0 1", "Rhf1", "h1f1"},
+    {"4k3/8/8/8/8/8/8/1N3NK1 w - - 0 1", "Nfd2", "f1d2"},
+    {"4k3/8/8/2N5/8/2N3N1/8/4K3 w - - 0 1", "Nc3e4", "c3e4"},
+    {"4r3/3P1P2/8/8/8/8/k7/7K w - - 0 1", "fxe8=N", "f7e8n"},
+    {"4r3/3P1P2/8/8/8/8/k7/7K w - - 0 1", "d8=Q", "d7d8q"},
 };
 
 TEST(SanTest, ReadsTheAcceptedForms) {
@@ -210,6 +244,15 @@ const Refused_Case REFUSED_CASES[] = {
     {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e8=K"},         // a pawn never becomes a king
     {START, "Nf3=Q"},                        // only a promotion takes a piece
     {"4k3/8/8/b7/8/8/3N4/4K3 w - - 0 1", "Nf3"},        // the only knight is pinned
+    // More than one legal move fits: the text names too little of the origin.
+    {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "Nd2"},
+    {"4k3/8/8/8/8/8/8/1N3NK1 w - - 0 1", "N1d2"},       // both knights stand on rank 1
+    {"4k3/8/8/8/8/8/4K3/R6R w - - 0 1", "Rf1"},
+    {"4k3/8/8/8/8/8/4K3/R6R w - - 0 1", "R1f1"},
+    {"4k3/8/8/2N5/8/2N3N1/8/4K3 w - - 0 1", "Nce4"},     // two knights on the c-file
+    {"4k3/8/8/3p4/2P1P3/8/8/4K3 w - - 0 1", "xd5"},     // either pawn takes
+    {"4r3/3P1P2/8/8/8/8/k7/7K w - - 0 1", "xe8=Q"},     // either pawn takes and promotes
+    {"4k3/8/8/8/8/8/4K3/R4n1R w - - 0 1", "Rxf1"},
 };
 
 TEST(SanTest, RefusesWithTheReport) {

@@ -101,8 +101,8 @@ def sides(e):
 def result_after_usermove(e):
     # (position, the opponent's move, expected result line)
     cases = [
-        ("k7/8/1K6/8/8/8/8/7Q w - - 0 1", "h1h8", "1-0 {White mates}"),
-        ("K7/8/1k6/8/8/8/8/7q b - - 0 1", "h1h8", "0-1 {Black mates}"),
+        ("k7/8/1K6/8/8/8/7Q/8 w - - 0 1", "h2h8", "1-0 {White mates}"),
+        ("K7/8/1k6/8/8/8/7q/8 b - - 0 1", "h2h8", "0-1 {Black mates}"),
         ("7k/8/7K/8/8/8/8/6Q1 w - - 0 1", "g1g6", "1/2-1/2 {Draw}"),        # stalemate
         ("4k3/8/8/8/8/8/8/R3K3 w - - 99 80", "a1a2", "1/2-1/2 {Draw}"),     # 100 plies
     ]
@@ -127,7 +127,7 @@ def result_after_usermove(e):
 def engine_ends_game(e):
     # The engine's own move ends the game: its move line, then the result line, then nothing.
     cases = [
-        ("7q/8/8/8/8/1k6/8/K7 b - - 0 1", "0-1 {Black mates}"),
+        ("K7/8/1k6/8/8/8/7q/8 b - - 0 1", "0-1 {Black mates}"),
         ("4k3/8/8/8/8/8/8/R3K3 b - - 99 80", "1/2-1/2 {Draw}"),
     ]
     for fen, result in cases:
