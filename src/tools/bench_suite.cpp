@@ -16,7 +16,7 @@ const Bench_Position BENCH_POSITIONS[] = {
     {"queen's gambit", "r2q1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2Q1RK1 w - - 0 1", 8},
     {"rook endgame", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 12},
     {"rook and pawns", "8/7p/5k2/5p2/p1p2P2/Pr1pPK2/1P1R3P/8 b - - 0 1", 11},
-    {"queen endgame", "8/5pk1/6p1/8/3Q4/6P1/5PKP/3q4 w - - 0 1", 10},
+    {"queen endgame", "8/5pk1/6p1/8/3Q4/6P1/5PKP/3q4 b - - 0 1", 10},
     {"pawn endgame", "8/8/1p2k3/p1p5/P1P2K2/1P6/8/8 w - - 0 1", 16},
 };
 const int BENCH_POSITION_COUNT = int(sizeof BENCH_POSITIONS / sizeof BENCH_POSITIONS[0]);
