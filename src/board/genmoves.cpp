@@ -5,7 +5,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 
@@ -215,10 +214,12 @@ int count_legal_moves(const Board& b) {
   return legal;
 }
 
-void print_bitboard(bitboard x) {
+std::string bitboard_text(bitboard x) {
+  std::string text;
   for (int rank = 7; rank >= 0; rank--) {
-    for (int file = 0; file < 8; file++) std::fputs(x & bit_of(rank * 8 + file) ? "X " : ". ", stderr);
-    std::fputc('\n', stderr);
+    for (int file = 0; file < 8; file++) text += x & bit_of(rank * 8 + file) ? "X " : ". ";
+    text += '\n';
   }
-  std::fputc('\n', stderr);
+  text += '\n';
+  return text;
 }

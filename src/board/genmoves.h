@@ -3,11 +3,13 @@
 // (gen_moves, gen_captures, gen_promotions, least_valuable_capture; board/board.h).
 #pragma once
 
+#include <string>
+
 #include "board/board.h"
 
 // Number of legal moves of the side to move (0 in mate and in stalemate).
 int count_legal_moves(const Board& b);
 
-// Writes the set as eight rows of "X " / ". ", rank 8 first, then an empty line, to
-// standard error.
-void print_bitboard(bitboard x);
+// The set as eight rows of "X " / ". ", rank 8 first, each ended by a newline, then an
+// empty line.
+std::string bitboard_text(bitboard x);

@@ -79,15 +79,15 @@ Command match_command(std::string word) {
   return NO_COMMAND;
 }
 
-void print_help() {
-  std::ios::fmtflags saved = std::cout.flags();
+void print_help(std::ostream& os) {
+  std::ios::fmtflags saved = os.flags();
   for (const Command_Record& record : commands) {
-    std::cout.fill('.');
+    os.fill('.');
     if (record.category == CATEGORY_CONSOLE) {
-      std::cout << std::left << std::setw(15) << record.name << std::setw(10) << record.help
-                << std::endl;
+      os << std::left << std::setw(15) << record.name << std::setw(10) << record.help
+         << std::endl;
     }
   }
-  std::cout.fill(' ');
-  std::cout.flags(saved);
+  os.fill(' ');
+  os.flags(saved);
 }

@@ -1,6 +1,7 @@
 // The command table: every command word the engine knows, its category and its help line.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 enum Command : int {
@@ -40,4 +41,4 @@ extern const Command_Record commands[COMMAND_COUNT];
 Command match_command(std::string word);
 
 // Writes the console commands with their help lines, dot-filled to column 15.
-void print_help();
+void print_help(std::ostream& os);

@@ -1,6 +1,6 @@
 // The dispatcher: splits a command line into words and runs the handler of its command.
-#include <cstdio>
 #include <exception>
+#include <ostream>
 #include <string>
 
 #include "front/handlers.h"
@@ -15,21 +15,21 @@ bool Session::execute(char* line) {
     if (words.empty()) return true;
     Command code = match_command(words[0]);
     if (code == NO_COMMAND) {
-      std::fprintf(out, "Unrecognized command: %s\n", words[0].c_str());
+      *out << "Unrecognized command: " << words[0] << "\n";
       return true;
     }
     return dispatch(code, words);
   } catch (const std::string& error) {
-    std::fprintf(stderr, "Caught exception at top level: %s\n", error.c_str());
+    *err << "Caught exception at top level: " << error << "\n";
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "Caught exception at top level: %s\n", error.what());
+    *err << "Caught exception at top level: " << error.what() << "\n";
   }
   return true;
 }
 
 bool Session::dispatch(Command code, const string_vector& words) {
   switch (code) {
-    case CMD_HELP: print_help(); return true;
+    case CMD_HELP: print_help(*out); return true;
     case CMD_QUIT: return false;
 
     case CMD_SETBOARD: return cmd_setboard(words);

@@ -1,11 +1,11 @@
 // EVAL: the static evaluation of the game position, for the side to move.
-#include <cstdio>
+#include <ostream>
 
 #include "eval/eval.h"
 #include "front/handlers.h"
 #include "front/session.h"
 
 bool cmd_eval(const string_vector&) {
-  std::fprintf(Session::out, "%i\n", int(Eval(Session::board).evaluate()));
+  *Session::out << int(Eval(Session::board).evaluate()) << "\n";
   return true;
 }

@@ -2,7 +2,7 @@
 // Session::work, which moves or ponders while no command waits.
 #include "front/game_flow.h"
 
-#include <cstdio>
+#include <ostream>
 
 #include "board/genmoves.h"
 #include "front/platform.h"
@@ -59,9 +59,9 @@ void Session::play(const Move& m) {
 void Session::handle_end_of_game(Status status) {
   KV_ASSERT(status != GAME_IN_PROGRESS);
   switch (status) {
-    case GAME_WIN_WHITE: std::fprintf(out, "1-0 {White mates}\n"); break;
-    case GAME_WIN_BLACK: std::fprintf(out, "0-1 {Black mates}\n"); break;
-    default: std::fprintf(out, "1/2-1/2 {Draw}\n"); break;
+    case GAME_WIN_WHITE: *out << "1-0 {White mates}\n"; break;
+    case GAME_WIN_BLACK: *out << "0-1 {Black mates}\n"; break;
+    default: *out << "1/2-1/2 {Draw}\n"; break;
   }
   running = false;
 }
@@ -94,7 +94,7 @@ void Session::work() {
     const bool legal = board.apply(m);
     KV_ASSERT(legal);
     engine->rt_push(board);
-    std::fprintf(out, "move %s\n", text.c_str());
+    *out << "move " << text << "\n";
     const Status status = game_status(board);
     if (status != GAME_IN_PROGRESS) handle_end_of_game(status);
   } else if (ponder && pv.count >= 2) {

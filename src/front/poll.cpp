@@ -30,8 +30,8 @@ void Session::prepare_search() {
   settings.format = protocol == PROTOCOL_XBOARD ? THINKING_XBOARD : THINKING_CONSOLE;
   settings.watch_input = true;
   settings.clear_ordering = ponder;
-  settings.out = &std::cout;
-  settings.err = &std::cerr;
+  settings.out = out;
+  settings.err = err;
 }
 
 void Session::begin_tool() {

@@ -1,6 +1,5 @@
 // Commands on the game position: SETBOARD, FEN, DISP, MOVES, APPLY.
-#include <cstdio>
-#include <iostream>
+#include <ostream>
 
 #include "front/handlers.h"
 #include "front/session.h"
@@ -16,19 +15,19 @@ bool cmd_setboard(const string_vector& words) {
 }
 
 bool cmd_fen(const string_vector&) {
-  std::fprintf(Session::out, "%s\n", Session::board.to_fen().c_str());
+  *Session::out << Session::board.to_fen() << "\n";
   return true;
 }
 
 bool cmd_disp(const string_vector&) {
-  std::fprintf(Session::out, "%s\n", Session::board.to_string().c_str());
+  *Session::out << Session::board.to_string() << "\n";
   return true;
 }
 
 bool cmd_moves(const string_vector&) {
   const Board& board = Session::board;
   Move_Vector moves(board);
-  for (int i = 0; i < moves.count; i++) std::cout << board.to_san(moves.moves[i]) << "\n";
+  for (int i = 0; i < moves.count; i++) *Session::out << board.to_san(moves.moves[i]) << "\n";
   return true;
 }
 
@@ -39,7 +38,7 @@ bool cmd_apply(const string_vector& words) {
     // from_san returns only legal moves (it reports and throws otherwise), so the result
     // of apply need not be looked at; the moves before a bad word stay applied.
     Move m = Session::board.from_san(words[i]);
-    std::cerr << m << "\n";
+    *Session::err << m << "\n";
     Session::board.apply(m);
   }
   return true;

@@ -1,21 +1,20 @@
 // The protocol commands: XBOARD, PROTOVER, NEW, FORCE, GO, WHITE, BLACK, PLAYOTHER,
 // MOVE/USERMOVE, PING, HARD, EASY, and the console's PLAYSELF. They change the session state;
 // the engine's own moves are made by Session::work.
-#include <cstdio>
-#include <iostream>
+#include <ostream>
 
 #include "build_info.h"
 #include "front/game_flow.h"
 #include "front/handlers.h"
 #include "front/session.h"
+#include "notation/format.h"
 #include "search/search_engine.h"
 
 bool cmd_xboard(const string_vector&) {
   Session::protocol = PROTOCOL_XBOARD;
   Session::quiet = 1;
-  std::fprintf(Session::out, "tellicsnoalias set 1 %s v%s\n", KORVANE_NAME, KORVANE_BUILD_TAG);
-  std::fprintf(Session::out, "tellicsnoalias kibitz Korvane! v%s says hello!\n",
-               KORVANE_BUILD_TAG);
+  *Session::out << format_text("tellicsnoalias set 1 %s v%s\n", KORVANE_NAME, KORVANE_BUILD_TAG)
+                << format_text("tellicsnoalias kibitz Korvane! v%s says hello!\n", KORVANE_BUILD_TAG);
   return true;
 }
 
@@ -26,10 +25,9 @@ bool cmd_protover(const string_vector&) {
       nullptr,  "colors=0",   "ics=1",      "name=1",      "pause=1",   "done=1"};
   for (const char* feature : features) {
     if (feature)
-      std::fprintf(Session::out, "feature %s\n", feature);
+      *Session::out << "feature " << feature << "\n";
     else
-      std::fprintf(Session::out, "feature myname=\"%s v. %s\"\n", KORVANE_NAME,
-                   KORVANE_BUILD_TAG);
+      *Session::out << format_text("feature myname=\"%s v. %s\"\n", KORVANE_NAME, KORVANE_BUILD_TAG);
   }
   return true;
 }
@@ -78,7 +76,7 @@ bool cmd_usermove(const string_vector& words) {
   if (words.size() < 2) return true;
   Move m;
   if (!find_legal_move(Session::board, words[1], m)) {
-    std::fprintf(Session::out, "Illegal move: %s\n", words[1].c_str());
+    *Session::out << "Illegal move: " << words[1] << "\n";
     return true;
   }
   Session::play(m);
@@ -88,7 +86,7 @@ bool cmd_usermove(const string_vector& words) {
 // The answer is the first argument exactly as received; without one there is nothing to
 // answer.
 bool cmd_ping(const string_vector& words) {
-  if (words.size() > 1) std::fprintf(Session::out, "pong %s\n", words[1].c_str());
+  if (words.size() > 1) *Session::out << "pong " << words[1] << "\n";
   return true;
 }
 
@@ -110,7 +108,7 @@ bool cmd_playself(const string_vector&) {
   Status status;
   while (true) {
     status = game_status(Session::board);
-    std::cout << Session::board << "\n\n" << std::flush;
+    *Session::out << Session::board << "\n\n" << std::flush;
     if (status != GAME_IN_PROGRESS) break;
     Move m = Session::find_move();
     Session::board.apply(m);

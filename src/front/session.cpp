@@ -2,12 +2,17 @@
 #include "front/session.h"
 
 
+#include <cstdio>
+#include <iostream>
+
 #include "build_info.h"
+#include "notation/format.h"
 #include "front/platform.h"
 #include "search/search_engine.h"
 
 Command_Input Session::input(0);
-std::FILE* Session::out = nullptr;
+std::ostream* Session::out = &std::cout;
+std::ostream* Session::err = &std::cerr;
 int Session::quiet = 1;
 std::string Session::prompt;
 Protocol Session::protocol = PROTOCOL_CONSOLE;
@@ -18,7 +23,8 @@ bool Session::ponder = false;
 
 void Session::init() {
   input.reset(fileno(stdin));
-  out = stdout;
+  out = &std::cout;
+  err = &std::cerr;
   protocol = PROTOCOL_CONSOLE;
   board = Board();
   engine_color = BLACK;
@@ -35,19 +41,19 @@ void Session::init() {
 }
 
 void Session::print_prompt() {
-  if (!prompt.empty() && quiet == 0) std::fputs(prompt.c_str(), out);
+  if (!prompt.empty() && quiet == 0) *out << prompt << std::flush;
 }
 
 void Session::run() {
   if (quiet == 0) {
-    std::fprintf(out, "%s (%s)\n\n%s\n%s\n", KORVANE_NAME, KORVANE_BUILD_TAG, KORVANE_COPYRIGHT,
-                 KORVANE_LICENCE);
+    *out << format_text("%s (%s)\n\n%s\n%s\n", KORVANE_NAME, KORVANE_BUILD_TAG,
+                        KORVANE_COPYRIGHT, KORVANE_LICENCE);
   }
   print_prompt();
   Input_Line line;
   while (input.next_line(line)) {
     if (line.too_long) {
-      std::fprintf(stderr, "Line too long (more than %zu characters): ignored\n", MAX_LINE_LENGTH);
+      *err << format_text("Line too long (more than %zu characters): ignored\n", MAX_LINE_LENGTH);
     } else if (!execute(line.text.data())) {
       break;
     }

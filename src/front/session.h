@@ -2,7 +2,7 @@
 // one command per line, and the unit of engine work done while no command waits.
 #pragma once
 
-#include <cstdio>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -19,9 +19,12 @@ enum Protocol : int { PROTOCOL_CONSOLE = 0, PROTOCOL_XBOARD = 1 };
 
 class Session {
  public:
-  // The command input (standard input, read into a queue of lines) and the protocol stream.
+  // The command input (standard input, read into a queue of lines). Every line the engine
+  // writes goes to one of the two streams: out (standard output: protocol replies, moves,
+  // thinking, listings) or err (standard error: error reports and diagnostics).
   static Command_Input input;
-  static std::FILE* out;
+  static std::ostream* out;
+  static std::ostream* err;
   static int quiet;
   static std::string prompt;
   static Protocol protocol;

@@ -59,14 +59,13 @@ bool cmd_time(const string_vector& words) {
 
 bool cmd_dtc(const string_vector&) {
   const Time_Control& c = Session::engine->controls;
-  std::FILE* out = Session::out;
-  std::fprintf(out, "mode:            %s\n", mode_name(c.mode));
-  std::fprintf(out, "moves_ptc:       %i\n", c.moves_ptc);
-  std::fprintf(out, "time_ptc:        %i\n", c.time_ptc);
-  std::fprintf(out, "increment:       %i\n", c.increment);
-  std::fprintf(out, "fixed_time:      %i\n", c.fixed_time);
-  std::fprintf(out, "fixed_depth:     %i\n", c.fixed_depth);
-  std::fprintf(out, "time_remaining:  %i\n", c.time_remaining);
-  std::fprintf(out, "moves_remaining: %i\n", c.moves_remaining);
+  *Session::out << "mode:            " << mode_name(c.mode) << "\n"
+                << "moves_ptc:       " << c.moves_ptc << "\n"
+                << "time_ptc:        " << c.time_ptc << "\n"
+                << "increment:       " << c.increment << "\n"
+                << "fixed_time:      " << c.fixed_time << "\n"
+                << "fixed_depth:     " << c.fixed_depth << "\n"
+                << "time_remaining:  " << c.time_remaining << "\n"
+                << "moves_remaining: " << c.moves_remaining << "\n";
   return true;
 }

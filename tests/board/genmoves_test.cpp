@@ -260,11 +260,8 @@ TEST(GenMovesTest, OverfullListStopsAtItsLastSlot) {
   for (int i = 0; i < list.count; i++) EXPECT_EQ(b.get_color(Coord(list.moves[i].from)), WHITE);
 }
 
-TEST(GenMovesTest, PrintBitboard) {
-  ::testing::internal::CaptureStderr();
-  print_bitboard((1ull << 63) | 1ull);
-  const std::string text = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(text,
+TEST(GenMovesTest, BitboardText) {
+  EXPECT_EQ(bitboard_text((1ull << 63) | 1ull),
             ". . . . . . . X \n"
             ". . . . . . . . \n"
             ". . . . . . . . \n"

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,30 +16,24 @@
 
 namespace {
 
-// Runs command lines with Session::out sent to a temporary file and returns what they wrote.
+// Runs command lines with Session::out captured and returns what they wrote.
 std::string run(const std::vector<std::string>& lines) {
-  std::FILE* saved = Session::out;
-  std::FILE* capture = std::tmpfile();
-  Session::out = capture;
+  std::ostream* saved = Session::out;
+  std::ostringstream capture;
+  Session::out = &capture;
   for (const std::string& line : lines) {
     std::vector<char> writable(line.begin(), line.end());
     writable.push_back('\0');
     EXPECT_TRUE(Session::execute(writable.data())) << line;
   }
-  std::fflush(capture);
-  std::rewind(capture);
-  std::string text;
-  for (int c; (c = std::fgetc(capture)) != EOF;) text += char(c);
-  std::fclose(capture);
   Session::out = saved;
-  return text;
+  return capture.str();
 }
 
 class Protocol_Test : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!Session::engine) Session::engine = std::make_unique<Search_Engine>();
-    if (!Session::out) Session::out = stdout;
     saved_protocol = Session::protocol;
     saved_quiet = Session::quiet;
     Session::ponder = false;

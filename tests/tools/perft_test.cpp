@@ -49,9 +49,9 @@ TEST(PerftTest, DivideListsEveryLegalMoveWithItsCount) {
                         "4k3/8/8/b7/8/8/3N3N/4K3 w - - 0 1"};
   for (const char* fen : fens) {
     Board b = position(fen);
-    testing::internal::CaptureStderr();
-    divide(b, 2);
-    std::istringstream lines(testing::internal::GetCapturedStderr());
+    std::ostringstream out;
+    divide(b, 2, out, nullptr);
+    std::istringstream lines(out.str());
     std::string calg;
     std::uint64_t count, sum = 0;
     int moves = 0;
@@ -71,16 +71,16 @@ TEST(PerftTest, DivideListsEveryLegalMoveWithItsCount) {
 TEST(PerftTest, DivideBelowDepthOneWritesNothing) {
   Board start = position(START);
   for (int depth : {0, -1}) {
-    testing::internal::CaptureStderr();
-    divide(start, depth);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << depth;
+    std::ostringstream out;
+    divide(start, depth, out, nullptr);
+    EXPECT_EQ(out.str(), "") << depth;
   }
 }
 
 TEST(HashTestTest, CountsEveryPositionOfTheTree) {
-  testing::internal::CaptureStdout();
-  std::uint64_t n = test_hashing(position(START), 3);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  std::ostringstream out;
+  std::uint64_t n = test_hashing(position(START), 3, out, nullptr);
+  EXPECT_EQ(out.str(), "");
   EXPECT_EQ(n, 1u + 20 + 400 + 8902);
 }
 
@@ -89,9 +89,9 @@ TEST(HashTestTest, CountsEveryPositionOfTheTree) {
 TEST(HashTestTest, ReportsEveryNodeWhoseKeyDiffers) {
   Board b = position(START);
   b.hash ^= 1;
-  testing::internal::CaptureStdout();
-  std::uint64_t n = test_hashing(b, 2);
-  std::string out = testing::internal::GetCapturedStdout();
+  std::ostringstream capture;
+  std::uint64_t n = test_hashing(b, 2, capture, nullptr);
+  std::string out = capture.str();
   EXPECT_EQ(n, 400u);
   std::string expected = "FAIL at depth: 2\n";
   for (int i = 0; i < 20; i++) {
@@ -117,10 +117,26 @@ TEST(AttackMapTest, ShowsTheSideNotToMove) {
        "X . . . . . . . \nX . . . . . . . \nX . . X X X . . \n. X X X . X . . \n\n"},
   };
   for (const auto& c : cases) {
-    testing::internal::CaptureStderr();
-    print_attack_map(position(c.fen));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.map) << c.fen;
+    EXPECT_EQ(attack_map(position(c.fen)), c.map) << c.fen;
   }
+}
+
+// A stop test that says stop on its n-th question: the tool unwinds with Tool_Stopped, and
+// a test that never says stop leaves the count as it is.
+TEST(StoppableToolsTest, StopWhenTheTestSaysSo) {
+  const Board start = position(START);
+  int asked = 0;
+  const Stop_Test third = [&asked] { return ++asked == 3; };
+  EXPECT_THROW(perft(start, 5, third), Tool_Stopped);
+  EXPECT_EQ(asked, 3);
+  asked = 0;
+  std::ostringstream out;
+  EXPECT_THROW(test_hashing(start, 4, out, third), Tool_Stopped);
+  asked = 0;
+  EXPECT_THROW(divide(start, 5, out, third), Tool_Stopped);
+  const Stop_Test never = [] { return false; };
+  EXPECT_EQ(perft(start, 4, never), 197281u);
+  EXPECT_EQ(test_hashing(start, 4, out, never), 1u + 20 + 400 + 8902 + 197281);
 }
 
 }  // namespace
