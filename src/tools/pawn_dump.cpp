@@ -71,7 +71,7 @@ void dump_pawns(long games) {
         file.close();
         const std::string cut = cut_back(lines);
         throw std::string("Could not write ") + PAWN_FILE + ": " + reason + "; it holds " +
-            std::to_string(lines) + " complete lines" +
+            std::to_string(lines) + (lines == 1 ? " complete line" : " complete lines") +
             (cut.empty() ? "" : " and a partial one that could not be cut off: " + cut);
       }
       ++lines;

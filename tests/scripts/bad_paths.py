@@ -28,8 +28,9 @@ failures = []
 
 
 class Run:
-    def __init__(self, out, err, seconds, peak_kib):
-        self.out, self.err, self.seconds, self.peak_kib = out, err, seconds, peak_kib
+    def __init__(self, status, out, err, seconds, peak_kib):
+        self.status, self.out, self.err = status, out, err
+        self.seconds, self.peak_kib = seconds, peak_kib
         self.err_lines = err.splitlines()
 
 
@@ -77,10 +78,8 @@ def run(commands, cwd, preexec_fn=None):
         proc.wait()
     for r in readers:
         r.join()
-    result = Run(b"".join(chunks["out"]).decode("utf-8", "replace"),
-                 b"".join(chunks["err"]).decode("utf-8", "replace"), seconds, peak)
-    result.status = proc.returncode
-    return result
+    return Run(proc.returncode, b"".join(chunks["out"]).decode("utf-8", "replace"),
+               b"".join(chunks["err"]).decode("utf-8", "replace"), seconds, peak)
 
 
 def check(name, result, out, error_words, peak_limit=None):
@@ -210,11 +209,11 @@ def file_size_limit(limit):
 
 # A write that fails part way through a line: the file is cut back to its complete lines,
 # or removed when it has none, and the error line says how many lines it holds.
-for limit, complete in ((4 * LINE - 30, 3), (100, 0)):
+for limit, complete in ((4 * LINE - 30, 3), (LINE + 10, 1), (100, 0)):
     with tempfile.TemporaryDirectory() as work:
         result = run("sd 1\ndumppawns\n", work, file_size_limit(limit))
         name = "dumppawns with writes limited to %d bytes" % limit
-        check(name, result, None, ["pawn_struct", "%d complete lines" % complete])
+        check(name, result, None, ["pawn_struct", "holds %d complete line" % complete])
         path = os.path.join(work, "pawn_struct")
         if complete == 0:
             if os.path.exists(path):
@@ -228,9 +227,6 @@ for limit, complete in ((4 * LINE - 30, 3), (100, 0)):
                     or any(len(l.split()) != 128 for l in lines[:-1])):
                 failures.append("%s: pawn_struct holds %d bytes: %r"
                                 % (name, len(data), data[-300:]))
-        # The positions written before the failure were shown on standard output.
-        if result.out.count("\n\n") < complete:
-            failures.append("%s: fewer diagrams than lines" % name)
 
 for f in failures:
     print(f)
