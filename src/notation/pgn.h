@@ -62,9 +62,9 @@ class PGN_Reader {
   // FIFO or a device is refused with one line on standard error naming it and the reason;
   // the state becomes PGN_FAILED and the first read_game reports PGN_END.
   void open(const std::string& path);
-  // Reads from source, which the caller keeps alive until close; name stands for it in
-  // error messages.
-  void open(std::streambuf& source, const std::string& name);
+  // Reads the games from a stream buffer that the caller keeps alive until close; name
+  // stands for it in error messages.
+  void open(std::streambuf& from, const std::string& name);
   void close();
   // False also after a read error, which ends the reading like the end of the file.
   bool is_open() const { return source != nullptr; }
