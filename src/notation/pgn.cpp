@@ -3,7 +3,12 @@
 #include "notation/pgn.h"
 
 #include <bit>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 namespace {
 
@@ -12,6 +17,24 @@ bool is_blank(int c) {
 }
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+std::string too_long(const char* what, std::size_t limit, const std::string& text) {
+  return std::string(what) + " longer than " + std::to_string(limit) +
+         " bytes: " + input_excerpt(text);
+}
+
+// Why path is no file to read games from, or "" for a regular file.
+std::string refusal(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error) return error.message();
+  switch (status.type()) {
+    case std::filesystem::file_type::regular: return "";
+    case std::filesystem::file_type::not_found: return "No such file or directory";
+    case std::filesystem::file_type::directory: return "Is a directory";
+    default: return "Not a regular file";
+  }
+}
 
 // The king's move of a castling text: "O-O-O..." queen-side, any other "O-O..." king-side.
 Move castling_move(Color side, const std::string& text) {
@@ -28,6 +51,11 @@ std::string trim(const std::string& text) {
   if (first == std::string::npos) return std::string();
   std::string::size_type last = text.find_last_not_of(blanks);
   return text.substr(first, last - first + 1);
+}
+
+std::string input_excerpt(const std::string& text) {
+  if (text.size() <= PGN_EXCERPT) return text;
+  return text.substr(0, PGN_EXCERPT) + "...";
 }
 
 bool is_annotation_glyph(const std::string& token) {
@@ -48,20 +76,37 @@ bool replay_move(Board& board, const Move& m) {
 
 void PGN_Reader::open(const std::string& path) {
   close();
-  // Binary: the same bytes on every platform, with no line-end translation and no end of
-  // file at a Ctrl-Z.
-  file.open(path, std::ios::in | std::ios::binary);
-  if (file.is_open()) {
-    state = PGN_OK;
-  } else {
-    std::cerr << "Could not open PGN file: " << path << "\n";
-    state = PGN_FAILED;
+  source_name = path;
+  // Only a regular file is opened: a directory fails at its first read, a FIFO would hold
+  // the engine until some writer came, and a device such as /dev/zero never ends.
+  std::string reason = refusal(path);
+  if (reason.empty()) {
+    // Binary: the same bytes on every platform, with no line-end translation and no end of
+    // file at a Ctrl-Z.
+    errno = 0;
+    file.open(path, std::ios::in | std::ios::binary);
+    if (file.is_open()) {
+      source = file.rdbuf();
+      state = PGN_OK;
+      return;
+    }
+    reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
   }
+  std::cerr << "Could not open PGN file: " << path << ": " << reason << "\n";
+  state = PGN_FAILED;
+}
+
+void PGN_Reader::open(std::streambuf& from, const std::string& name) {
+  close();
+  source = &from;
+  source_name = name;
+  state = PGN_OK;
 }
 
 void PGN_Reader::close() {
   if (file.is_open()) file.close();
   file.clear();
+  source = nullptr;
   pushed = NO_PUSHBACK;
 }
 
@@ -71,10 +116,27 @@ int PGN_Reader::get() {
     pushed = NO_PUSHBACK;
     return c;
   }
-  std::streambuf::int_type c = file.rdbuf()->sbumpc();
+  if (source == nullptr) return END_OF_FILE;
+  std::streambuf::int_type c;
+  try {
+    c = source->sbumpc();
+  } catch (const std::exception& error) {
+    // A file buffer whose system read fails (EIO, EISDIR) throws instead of reporting the
+    // end of the file.
+    read_failed(error);
+    return END_OF_FILE;
+  }
   return std::streambuf::traits_type::eq_int_type(c, std::streambuf::traits_type::eof())
              ? END_OF_FILE
              : static_cast<unsigned char>(std::streambuf::traits_type::to_char_type(c));
+}
+
+void PGN_Reader::read_failed(const std::exception& error) {
+  // errno still holds the reason of the failed read.
+  const int code = errno;
+  std::cerr << "Could not read PGN file: " << source_name << ": "
+            << (code != 0 ? std::strerror(code) : error.what()) << "\n";
+  source = nullptr;
 }
 
 void PGN_Reader::unget(int c) {
@@ -87,7 +149,7 @@ bool PGN_Reader::at_end() {
   return c == END_OF_FILE;
 }
 
-void PGN_Reader::read_word(std::string& text) {
+void PGN_Reader::read_word(std::string& text, std::size_t limit, const char* what) {
   for (;;) {
     int c = get();
     if (c == END_OF_FILE) return;
@@ -95,6 +157,7 @@ void PGN_Reader::read_word(std::string& text) {
       unget(c);
       return;
     }
+    if (text.size() == limit) throw too_long(what, limit, text);
     text += char(c);
   }
 }
@@ -125,16 +188,23 @@ void PGN_Reader::skip_variation() {
 }
 
 void PGN_Reader::read_tags(PGN_Game& game) {
-  for (;;) {
+  for (std::size_t pairs = 0;; ++pairs) {
     skip_blanks();
     int c = get();
     if (c != '[') {
       unget(c);
       return;
     }
+    if (pairs == PGN_MAX_TAGS)
+      throw "More than " + std::to_string(PGN_MAX_TAGS) + " tag pairs in one game";
     std::string name;
-    read_word(name);
+    read_word(name, PGN_MAX_TAG_NAME, "Tag name");
     std::string value;
+    auto append = [&value](int v) {
+      if (value.size() == PGN_MAX_TAG_VALUE)
+        throw too_long("Tag value", PGN_MAX_TAG_VALUE, trim(value));
+      value += char(v);
+    };
     for (;;) {
       c = get();
       if (c == END_OF_FILE) {
@@ -143,9 +213,9 @@ void PGN_Reader::read_tags(PGN_Game& game) {
       }
       if (c == ']') break;
       if (c == '"') {
-        for (c = get(); c != '"' && c != END_OF_FILE; c = get()) value += char(c);
+        for (c = get(); c != '"' && c != END_OF_FILE; c = get()) append(c);
       } else {
-        value += char(c);
+        append(c);
       }
     }
     game.tags[trim(name)] = trim(value);
@@ -169,14 +239,14 @@ PGN_Reader::Token_Kind PGN_Reader::next_token(std::string& token) {
     }
     if (!is_digit(c)) {
       unget(c);
-      read_word(token);
+      read_word(token, PGN_MAX_TOKEN, "Move text token");
       return TOKEN_MOVE;
     }
     int next = get();
     if (next == '/' || next == '-') {
       token += char(c);
       token += char(next);
-      read_word(token);
+      read_word(token, PGN_MAX_TOKEN, "Move text token");
       return TOKEN_RESULT;
     }
     // A move number such as 12. or 12...; nothing of it is kept.
@@ -194,7 +264,7 @@ void PGN_Reader::read_moves(PGN_Game& game) {
     // The move generator and the check test need exactly one king of each colour.
     if (std::popcount(board.kings & board.white_pieces) != 1 ||
         std::popcount(board.kings & board.black_pieces) != 1)
-      throw std::string("Bad FEN position: ") + fen->second;
+      throw "Bad FEN position: " + input_excerpt(fen->second);
   } else {
     board = Board();
   }
@@ -211,18 +281,23 @@ void PGN_Reader::read_moves(PGN_Game& game) {
       else if (token == "1/2-1/2")
         game.result = NULL_COLOR;
       else
-        throw std::string("Bad result string: ") + token;
+        throw "Bad result string: " + input_excerpt(token);
       game.has_result = true;
       return;
     }
     if (is_annotation_glyph(token)) continue;
+    // A game repeating its moves without end would otherwise grow without bound.
+    if (game.moves.size() == PGN_MAX_MOVES)
+      throw "More than " + std::to_string(PGN_MAX_MOVES) + " moves in one game";
     // Castling is taken as the king's move of the table without asking the position;
-    // whether it is possible here is the board's decision, like for any other move.
+    // whether it is possible here is the board's decision, like for any other move. The
+    // SAN reader looks at no more than the first ten characters of a move, so it gets the
+    // excerpt of the token: the same move, and its report of a failure stays short.
     Move m = token.compare(0, 3, "O-O") == 0 ? castling_move(board.to_move, token)
-                                              : board.from_san(token);
+                                              : board.from_san(input_excerpt(token));
     // replay_move also refuses a castling that is not available and anything else the
     // move maker could not handle.
-    if (!replay_move(board, m)) throw std::string("Got bad move: ") + token;
+    if (!replay_move(board, m)) throw "Got bad move: " + input_excerpt(token);
     game.moves.push_back(m);
   }
 }
@@ -231,8 +306,8 @@ PGN_Game& PGN_Reader::read_game(PGN_Game& game) {
   game.moves.clear();
   game.tags.clear();
   game.has_result = false;
-  if (!file.is_open()) {
-    // Never opened, closed, or failed to open: there is nothing to read.
+  if (source == nullptr) {
+    // Never opened, closed, failed to open or to read: there is nothing more to read.
     state = PGN_END;
     return game;
   }

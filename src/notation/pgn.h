@@ -1,11 +1,15 @@
 // The PGN reader: reads a game collection one game at a time (tag pairs, the moves of the
 // main line replayed and verified on a board, the result). A hand-written scanner over a
-// buffered file stream, one character at a time with one character of push-back.
+// buffered file stream, one character at a time with one character of push-back. What one
+// game may hold is bounded, so that no input, however large or odd, makes it grow.
 #pragma once
 
+#include <cstddef>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,21 @@ struct PGN_Game {
 
 enum PGN_State : int { PGN_OK = 0, PGN_END = 1, PGN_RESYNC = 2, PGN_FAILED = 3 };
 
+// Far above anything a real game holds: a longer token, name or value, more tag pairs or
+// more moves are an error of the game, found without keeping the excess.
+constexpr std::size_t PGN_MAX_TOKEN = 256;       // a move, glyph or result text
+constexpr std::size_t PGN_MAX_TAG_NAME = 256;
+constexpr std::size_t PGN_MAX_TAG_VALUE = 8192;  // one value as read, quotes removed, untrimmed
+constexpr std::size_t PGN_MAX_TAGS = 1024;       // tag pairs read for one game
+constexpr std::size_t PGN_MAX_MOVES = 65536;     // plies of one game's main line
+
+// How much of a bad input an error message quotes.
+constexpr std::size_t PGN_EXCERPT = 40;
+
+// What an error message quotes of the input: the first PGN_EXCERPT bytes of text, followed
+// by "..." when it is longer.
+std::string input_excerpt(const std::string& text);
+
 // Removes the characters " \n\t\r" from both ends.
 std::string trim(const std::string& text);
 
@@ -39,11 +58,16 @@ class PGN_Reader {
   Board board;
   int state = PGN_OK;
 
-  // Opens the file; on failure says so on standard error and the state becomes PGN_FAILED.
-  // A reader whose file failed to open reports PGN_END at the first read_game.
+  // Opens the regular file at path. A path that is missing, unreadable, a directory, a
+  // FIFO or a device is refused with one line on standard error naming it and the reason;
+  // the state becomes PGN_FAILED and the first read_game reports PGN_END.
   void open(const std::string& path);
+  // Reads the games from a stream buffer that the caller keeps alive until close; name
+  // stands for it in error messages.
+  void open(std::streambuf& from, const std::string& name);
   void close();
-  bool is_open() const { return file.is_open(); }
+  // False also after a read error, which ends the reading like the end of the file.
+  bool is_open() const { return source != nullptr; }
 
   // Reads the next game into game and returns it; the caller then looks at the state.
   // The game returned together with PGN_END is empty and is not a game.
@@ -65,10 +89,15 @@ class PGN_Reader {
   int get();
   void unget(int c);
   bool at_end();
-  // Appends characters up to the next white-space character (pushed back) or the end.
-  void read_word(std::string& text);
+  // Appends characters up to the next white-space character (pushed back) or the end; when
+  // text would grow beyond limit, throws "<what> longer than <limit> bytes: <excerpt>".
+  void read_word(std::string& text, std::size_t limit, const char* what);
+  // Says on standard error that reading failed and stops reading the source.
+  void read_failed(const std::exception& error);
 
   std::ifstream file;
+  std::streambuf* source = nullptr;
+  std::string source_name;
   int pushed = NO_PUSHBACK;
 };
 

@@ -13,4 +13,7 @@ void write_pawn_line(std::ostream& os, const Board& board);
 // Plays games of the engine against itself on the session's board from the initial
 // position, under the time controls in force, writing every position's pawns to the file
 // "pawn_struct" and every position and result to standard output. games < 0: for ever.
+// When the file cannot be created, or a write fails, throws an error text that says why;
+// after a failed write the file is cut back to its complete lines (removed when there are
+// none) and the text says how many it holds.
 void dump_pawns(long games);

@@ -4,9 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <ios>
 #include <map>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "pgn_fixture.h"
 
@@ -239,7 +248,22 @@ TEST(PgnReader, ReadGameKeepsTheResultFieldButClearsTheRest) {
   EXPECT_EQ(game.result, BLACK);
 }
 
-TEST(PgnReader, FileThatCannotBeOpenedEndsAtOnce) {
+// A scratch directory for paths that are no game file, removed again when the object goes.
+class Scratch_Directory {
+ public:
+  Scratch_Directory()
+      : path_(std::filesystem::temp_directory_path() /
+              ("korvane_pgn_dir_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~Scratch_Directory() { std::filesystem::remove_all(path_); }
+  std::string operator/(const char* name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+TEST(PgnReader, PathsThatAreNoGameFileAreRefusedOnOpening) {
   PGN_Reader fresh;
   EXPECT_EQ(fresh.state, PGN_OK);
   PGN_Game game;
@@ -247,14 +271,252 @@ TEST(PgnReader, FileThatCannotBeOpenedEndsAtOnce) {
   fresh.read_game(game);
   EXPECT_EQ(fresh.state, PGN_END);
 
+  Scratch_Directory dir;
+  const std::string fifo = dir / "pipe.pgn";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string locked = dir / "locked.pgn";
+  std::ofstream(locked) << "1. e4 1-0\n";
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  std::vector<Case> cases = {
+      {"/nonexistent/korvane/none.pgn", "No such file or directory"},
+      {dir / "games", "No such file or directory"},
+      {dir / ".", "Is a directory"},
+      // A FIFO would block the open until a writer came; a device has no end.
+      {fifo, "Not a regular file"},
+      {"/dev/zero", "Not a regular file"},
+      {"/dev/null", "Not a regular file"},
+  };
+  // Permissions do not apply to root.
+  if (::geteuid() != 0) cases.push_back({locked, "Permission denied"});
+  for (const Case& c : cases) {
+    PGN_Reader reader;
+    Capture_Stderr err;
+    reader.open(c.path);
+    EXPECT_EQ(reader.state, PGN_FAILED) << c.path;
+    EXPECT_FALSE(reader.is_open());
+    reader.read_game(game);
+    EXPECT_EQ(reader.state, PGN_END) << c.path;
+    EXPECT_TRUE(game.moves.empty());
+    EXPECT_EQ(err.text(), "Could not open PGN file: " + c.path + ": " + c.reason + "\n");
+  }
+}
+
+// A source that hands out its text and then fails the way a file buffer does when the
+// system's read fails: errno set and std::ios_base::failure thrown.
+class Failing_Source : public std::streambuf {
+ public:
+  explicit Failing_Source(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+ protected:
+  int_type underflow() override {
+    errno = EIO;
+    throw std::ios_base::failure("read failed");
+  }
+
+ private:
+  std::string text_;
+};
+
+TEST(PgnReader, ReadErrorEndsTheReadingAndKeepsTheGamesBefore) {
+  struct Case {
+    const char* text;  // what is read before the failure
+    const char* second_moves;
+    int second_state;
+  };
+  const Case cases[] = {
+      // In the move text: the game read so far, without a result.
+      {"[Event \"A\"]\n1. e4 e5 1-0\n\n[Event \"B\"]\n1. d4 d5 2. c4", "d2d4 d7d5 c2c4", PGN_OK},
+      // In a tag: as at the end of the file.
+      {"[Event \"A\"]\n1. e4 e5 1-0\n\n[Event \"B\"]\n[Site \"some", "", PGN_FAILED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Failing_Source source(c.text);
+    PGN_Reader reader;
+    reader.open(source, "games.pgn");
+    Capture_Stderr err;
+    PGN_Game game;
+    reader.read_game(game);
+    EXPECT_EQ(reader.state, PGN_OK);
+    EXPECT_EQ(coordinate_text(game.moves), "e2e4 e7e5");
+    EXPECT_TRUE(game.has_result);
+    EXPECT_EQ(err.text(), "");
+    reader.read_game(game);
+    EXPECT_EQ(reader.state, c.second_state);
+    EXPECT_EQ(coordinate_text(game.moves), c.second_moves);
+    EXPECT_EQ(game.tags["Event"], "B");
+    EXPECT_FALSE(game.has_result);
+    EXPECT_FALSE(reader.is_open());
+    reader.read_game(game);
+    EXPECT_EQ(reader.state, PGN_END);
+    reader.read_game(game);
+    EXPECT_EQ(reader.state, PGN_END);
+    EXPECT_EQ(err.text(), "Could not read PGN file: games.pgn: Input/output error\n");
+  }
+}
+
+TEST(PgnReader, FileWhoseReadsFailIsReportedOnce) {
+  // A regular file by its type, whose first read fails with EIO.
   PGN_Reader reader;
   Capture_Stderr err;
-  reader.open("/nonexistent/korvane/none.pgn");
-  EXPECT_EQ(reader.state, PGN_FAILED);
-  EXPECT_NE(err.text().find("/nonexistent/korvane/none.pgn"), std::string::npos);
+  reader.open("/proc/self/mem");
+  ASSERT_EQ(reader.state, PGN_OK);
+  PGN_Game game;
   reader.read_game(game);
   EXPECT_EQ(reader.state, PGN_END);
-  EXPECT_TRUE(game.moves.empty());
+  reader.read_game(game);
+  EXPECT_EQ(reader.state, PGN_END);
+  EXPECT_EQ(err.text(), "Could not read PGN file: /proc/self/mem: Input/output error\n");
+}
+
+TEST(PgnExcerpt, QuotesAShortPrefix) {
+  const std::string forty(40, 'a');
+  EXPECT_EQ(input_excerpt(""), "");
+  EXPECT_EQ(input_excerpt("e4"), "e4");
+  EXPECT_EQ(input_excerpt(forty), forty);
+  EXPECT_EQ(input_excerpt(forty + "b"), forty + "...");
+  EXPECT_EQ(input_excerpt(std::string(100000, 'c')), std::string(40, 'c') + "...");
+}
+
+std::string repeated(const std::string& text, std::size_t times) {
+  std::string s;
+  for (std::size_t i = 0; i < times; ++i) s += text;
+  return s;
+}
+
+// Each bound on its own game, followed by a game that must read as usual: at the bound the
+// game reads, one past it the game is abandoned with an error that quotes a short prefix.
+TEST(PgnBounds, EachBoundIsAnErrorOfItsGameOnly) {
+  const std::string a256(256, 'a');
+  const std::string excerpt_a = std::string(40, 'a') + "...";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* moves;  // kept of the bounded game
+    std::string error;  // after "Parse error reading PGN:"; "" when the game reads
+  };
+  const Case cases[] = {
+      {"a move token at the bound, read as a move", "1. e4" + std::string(254, '!') + " 1-0",
+       "e2e4", ""},
+      {"a move token at the bound that is no move", "1. e4 " + a256 + " 1-0", "e2e4",
+       "from_san: failed parsing " + excerpt_a},
+      {"a move token past the bound", "1. e4 " + a256 + "a 1-0", "e2e4",
+       "Move text token longer than 256 bytes: " + excerpt_a},
+      {"a result text past the bound", "1. e4 1-" + std::string(255, '0'), "e2e4",
+       "Move text token longer than 256 bytes: 1-" + std::string(38, '0') + "..."},
+      {"a result text at the bound that is no result", "1. e4 1-" + std::string(254, '0'),
+       "e2e4", "Bad result string: 1-" + std::string(38, '0') + "..."},
+      {"a tag name at the bound", "[" + a256 + " \"x\"]\n1. e4 1-0", "e2e4", ""},
+      {"a tag name past the bound", "[" + a256 + "a \"x\"]\n1. e4 1-0", "",
+       "Tag name longer than 256 bytes: " + excerpt_a},
+      {"a tag value at the bound", "[Event \"" + std::string(8191, 'v') + "\"]\n1. e4 1-0",
+       "e2e4", ""},
+      {"a tag value past the bound", "[Event \"" + std::string(8192, 'v') + "\"]\n1. e4 1-0",
+       "", "Tag value longer than 8192 bytes: " + std::string(40, 'v') + "..."},
+      {"as many tag pairs as the bound", repeated("[T \"x\"]", 1024) + "\n1. e4 1-0", "e2e4",
+       ""},
+      {"more tag pairs than the bound", repeated("[T \"x\"]", 1025) + "\n1. e4 1-0", "",
+       "More than 1024 tag pairs in one game"},
+      {"a FEN tag quoted by its prefix",
+       "[FEN \"8/8/8/8/8/8/8/R7 w - - 0 1 " + std::string(100, 'f') + "\"]\n1. Ra2 1-0", "",
+       "Bad FEN position: 8/8/8/8/8/8/8/R7 w - - 0 1 " + std::string(13, 'f') + "..."},
+      {"a bad move quoted by its prefix",
+       "[FEN \"4k3/8/8/8/8/8/8/4K2R w - - 0 1\"]\n1. O-O" + std::string(60, '+') + " 1-0", "",
+       "Got bad move: O-O" + std::string(37, '+') + "..."},
+  };
+  const char* const NEXT = "\n\n[Event \"next\"]\n1. d4 d5 0-1\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Temp_PGN file(c.text + NEXT);
+    PGN_Reader reader;
+    reader.open(file.path());
+    PGN_Game game;
+    Capture_Stderr err;
+    reader.read_game(game);
+    EXPECT_EQ(coordinate_text(game.moves), c.moves);
+    if (c.error.empty()) {
+      EXPECT_EQ(reader.state, PGN_OK);
+      EXPECT_TRUE(game.has_result);
+      EXPECT_EQ(err.text(), "");
+    } else {
+      EXPECT_EQ(reader.state, PGN_RESYNC);
+      EXPECT_FALSE(game.has_result);
+      const std::string text = err.text();
+      const std::string line = "Parse error reading PGN:" + c.error + "\n";
+      ASSERT_GE(text.size(), line.size());
+      EXPECT_EQ(text.substr(text.size() - line.size()), line);
+      // The SAN reader's own report quotes no more than the excerpt either.
+      EXPECT_LT(text.size(), 400u) << text;
+    }
+    reader.read_game(game);
+    EXPECT_EQ(game.tags["Event"], "next");
+    EXPECT_EQ(coordinate_text(game.moves), "d2d4 d7d5");
+    EXPECT_TRUE(game.has_result);
+    reader.read_game(game);
+    EXPECT_EQ(reader.state, PGN_END);
+  }
+}
+
+TEST(PgnBounds, MovesOfOneGame) {
+  // Knights going back and forth: a legal game without end. At the bound it reads with its
+  // result; one ply more and the game is abandoned with the plies up to the bound kept.
+  const std::string cycle = "Nf3 Nf6 Ng1 Ng8 ";
+  const std::size_t cycles = PGN_MAX_MOVES / 4;
+  const std::pair<std::string, bool> cases[] = {
+      {repeated(cycle, cycles) + "1/2-1/2", true},
+      {repeated(cycle, cycles) + "Nf3 1/2-1/2", false},
+  };
+  for (const auto& [text, reads] : cases) {
+    Temp_PGN file(text + "\n[Event \"next\"]\n1. e4 1-0\n");
+    PGN_Reader reader;
+    reader.open(file.path());
+    PGN_Game game;
+    Capture_Stderr err;
+    reader.read_game(game);
+    EXPECT_EQ(game.moves.size(), PGN_MAX_MOVES);
+    EXPECT_EQ(game.has_result, reads);
+    EXPECT_EQ(reader.state, reads ? PGN_OK : PGN_RESYNC);
+    EXPECT_EQ(err.text(), reads ? "" : "Parse error reading PGN:More than 65536 moves in one game\n");
+    reader.read_game(game);
+    EXPECT_EQ(coordinate_text(game.moves), "e2e4");
+  }
+}
+
+// A token, tag value or comment far longer than any bound is read through without being
+// kept: one error line for the token and the value, none for the comment.
+TEST(PgnBounds, GiantInputReadsThroughWithoutKeepingIt) {
+  const std::size_t big = 4 << 20;
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string(big, 'x'), "Move text token longer than 256 bytes: "},
+      {"[Event \"" + std::string(big, 'v') + "\"]\n1. d4 1-0", "Tag value longer than 8192 bytes: "},
+      {"[Event \"c\"]\n1. d4 {" + std::string(big, 'c') + "} d5 1-0", ""},
+  };
+  for (const auto& [text, error] : cases) {
+    SCOPED_TRACE(error);
+    Temp_PGN file(text + "\n\n[Event \"next\"]\n1. e4 0-1\n");
+    PGN_Reader reader;
+    reader.open(file.path());
+    PGN_Game game;
+    Capture_Stderr err;
+    reader.read_game(game);
+    if (error.empty()) {
+      EXPECT_EQ(coordinate_text(game.moves), "d2d4 d7d5");
+      EXPECT_EQ(err.text(), "");
+    } else {
+      EXPECT_EQ(reader.state, PGN_RESYNC);
+      EXPECT_EQ(err.text().find("Parse error reading PGN:" + error), 0u) << err.text().substr(0, 200);
+      EXPECT_LT(err.text().size(), 200u);
+    }
+    reader.read_game(game);
+    EXPECT_EQ(game.tags["Event"], "next");
+    EXPECT_EQ(coordinate_text(game.moves), "e2e4");
+  }
 }
 
 // Every game of the real collections reads with its result; the counts of games, results

@@ -2,8 +2,10 @@
 // their smoothing, on small hand-checked files and on the real collection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -168,6 +170,25 @@ TEST(LearningPsq, RealCollectionIsSymmetricAndWellFormed) {
   EXPECT_EQ(blocks[PAWN][0], zero_rows()[0]);
   EXPECT_EQ(blocks[PAWN][7], zero_rows()[0]);
   EXPECT_GT(nonzero, 100);
+}
+
+// A path the reader refuses, or a file whose reads fail, leaves the tools with no game: the
+// table of zeros and no statistics, after the reader's one line on standard error.
+TEST(LearningTools, PathsThatCannotBeReadGiveWhatNoGameGives) {
+  const std::string zeros = run_psq("");
+  const std::string paths[] = {std::filesystem::temp_directory_path().string(), "/dev/zero",
+                               "/proc/self/mem"};
+  for (const std::string& path : paths) {
+    std::ostringstream psq, mstats;
+    Capture_Stderr err;
+    gen_psq(path, psq);
+    gen_material_stats(path, mstats);
+    EXPECT_EQ(psq.str(), zeros) << path;
+    EXPECT_EQ(mstats.str(), "") << path;
+    const std::string text = err.text();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+    EXPECT_NE(text.find(path + ": "), std::string::npos) << text;
+  }
 }
 
 TEST(LearningMstats, GoodTuringSmoothing) {
