@@ -13,13 +13,7 @@ Color Session::engine_color = BLACK;
 bool Session::running = false;
 Move_Vector Session::pv;
 
-Status game_status(const Board& b) {
-  if (b.half_move_clock == 100) return GAME_DRAW;
-  if (Session::engine->is_triple_rep(b)) return GAME_DRAW;
-  if (count_legal_moves(b) != 0) return GAME_IN_PROGRESS;
-  if (b.in_check(b.to_move)) return b.to_move == WHITE ? GAME_WIN_BLACK : GAME_WIN_WHITE;
-  return GAME_DRAW;
-}
+Status game_status(const Board& b) { return game_status(b, *Session::engine); }
 
 namespace {
 bool is_file(char c) { return c >= 'a' && c <= 'h'; }
@@ -57,12 +51,7 @@ void Session::play(const Move& m) {
 }
 
 void Session::handle_end_of_game(Status status) {
-  KV_ASSERT(status != GAME_IN_PROGRESS);
-  switch (status) {
-    case GAME_WIN_WHITE: *out << "1-0 {White mates}\n"; break;
-    case GAME_WIN_BLACK: *out << "0-1 {Black mates}\n"; break;
-    default: *out << "1/2-1/2 {Draw}\n"; break;
-  }
+  *out << result_line(status) << "\n";
   running = false;
 }
 

@@ -1,16 +1,13 @@
-// The game flow: whether a game is over, reading the opponent's move against the legal
-// moves of the position.
+// The game flow: whether the session's game is over, reading the opponent's move against
+// the legal moves of the position.
 #pragma once
 
 #include <string>
 
 #include "board/board.h"
+#include "search/game_status.h"
 
-enum Status : int { GAME_IN_PROGRESS = 0, GAME_WIN_WHITE = 1, GAME_WIN_BLACK = 2, GAME_DRAW = 3 };
-
-// The state of the game on b: a draw at exactly 100 plies without capture or pawn move or
-// at the third occurrence of the position (in the search engine's repetition table), a win
-// when the side to move is mated, a draw when it is stalemated.
+// The state of the game on b, with the session's engine holding the game's positions.
 Status game_status(const Board& b);
 
 // Finds the legal move of b that the coordinate text denotes (from, to and, for a pawn, the

@@ -36,12 +36,6 @@ int32 parse_int32(const std::string& word, const std::string& command, int32 sca
   return int32(product);
 }
 
-int32 to_int32(const std::string& text) {
-  // strtoll saturates where a 32-bit long would; a 64-bit strtol gives the same low bits.
-  long long n = std::strtoll(text.c_str(), nullptr, 10);
-  return int32(static_cast<std::uint32_t>(static_cast<unsigned long long>(n)));
-}
-
 string_vector tokenize(const char* line) {
   string_vector words;
   std::string word;

@@ -21,10 +21,6 @@ int32 parse_int32(const std::string& word, const std::string& command, int32 sca
 // Throws "COMMAND: WORD is out of range", the word cut short if it is long.
 [[noreturn]] void out_of_range(const std::string& command, const std::string& word);
 
-// The same reading keeping only the low 32 bits of the value, for DUMPPAWNS' game count
-// until it reads its number with parse_int32; new code must not use it.
-int32 to_int32(const std::string& text);
-
 // Splits a command line into words: white space and semicolons separate words outside
 // double quotes; a double quote toggles quoting and is never part of a word.
 string_vector tokenize(const char* line);

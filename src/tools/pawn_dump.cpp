@@ -7,11 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <ostream>
 #include <string>
 #include <system_error>
 
-#include "front/session.h"
+#include "search/game_status.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ void write_pawn_line(std::ostream& os, const Board& board) {
   os.write(line, n);
 }
 
-void dump_pawns(long games) {
+void dump_pawns(Board& board, Search_Engine& engine, long games, std::ostream& out,
+                const Stop_Test& stop) {
   errno = 0;
   std::ofstream file(PAWN_FILE, std::ios::out | std::ios::trunc);
   if (!file)
@@ -58,13 +59,13 @@ void dump_pawns(long games) {
         system_reason(errno, "cannot be opened for writing");
   std::uintmax_t lines = 0;  // written in full and flushed
   for (long played = 0; games < 0 || played < games; ++played) {
-    Session::board = Board();
+    board = Board();
     Status status;
     // The positions are not pushed onto the repetition table, so a game ends by mate,
     // stalemate or the fifty-move rule.
-    while ((status = game_status(Session::board)) == GAME_IN_PROGRESS) {
+    while ((status = game_status(board, engine)) == GAME_IN_PROGRESS) {
       errno = 0;
-      write_pawn_line(file, Session::board);
+      write_pawn_line(file, board);
       file.flush();
       if (!file) {
         const std::string reason = system_reason(errno, "write error");
@@ -75,11 +76,14 @@ void dump_pawns(long games) {
             (cut.empty() ? "" : " and a partial one that could not be cut off: " + cut);
       }
       ++lines;
-      std::cout << Session::board << "\n\n";
-      Move m = Session::find_move();
-      Session::board.apply(m);
+      out << board << "\n\n";
+      check_stop(stop);
+      const clock_ms_t start = clock_ms();
+      Move_Vector pv;
+      engine.compute_pv(board, 256, pv);
+      engine.update_clock(clock_ms() - start);
+      board.apply(pv[0]);
     }
-    std::cout << Session::board << "\n\n";
-    Session::handle_end_of_game(status);
+    out << board << "\n\n" << result_line(status) << "\n";
   }
 }
