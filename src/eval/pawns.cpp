@@ -79,17 +79,22 @@ int pawn_values(const Board& board, Color c, bitboard which, bitboard blockers) 
   return total;
 }
 
-// The colour's pawns whose stop square holds a piece other than a pawn.
-bitboard stopped_by_pieces(const Board& board, Color c) {
-  return board.pawns & board.color_to_board(c) & backward(board.occupied & ~board.pawns, c);
+// The colour's pawns whose value a piece (not a pawn) on the stop square changes. Being
+// blocked decides only between the later cases of the connected and backward rule, and
+// changes the outcome only for a pawn with no own pawn beside it and one diagonally ahead
+// of it; any other pawn is valued alike blocked or not.
+bitboard changed_by_piece_blockers(const Board& board, Color c) {
+  const bitboard own_pawns = board.pawns & board.color_to_board(c);
+  const bitboard stopped = own_pawns & backward(board.occupied & ~board.pawns, c);
+  return stopped & ~beside(own_pawns) & beside(backward(own_pawns, c));
 }
 
 // What the pieces standing on the colour's stop squares change in its term: the values of
-// those pawns blocked, less their values with only pawns blocking.
+// those pawns blocked, less their values unblocked (as they are with only pawns counted).
 int piece_blocker_correction(const Board& board, Color c) {
-  const bitboard stopped = stopped_by_pieces(board, c);
-  if (!stopped) return 0;
-  return pawn_values(board, c, stopped, board.occupied) - pawn_values(board, c, stopped, board.pawns);
+  const bitboard changed = changed_by_piece_blockers(board, c);
+  if (!changed) return 0;
+  return pawn_values(board, c, changed, board.occupied) - pawn_values(board, c, changed, board.pawns);
 }
 
 }  // namespace
