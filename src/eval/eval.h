@@ -1,6 +1,7 @@
-// Scores, the mate and window bounds, and piece values; the static evaluation (Eval). The board includes this header for
-// Score and value(), so the Board is only declared here; eval.cpp and pawns.cpp define the
-// evaluation and the pawn-structure term with its pawn hash table (eval/pawns.h).
+// Scores, the mate and window bounds, and piece values; the static evaluation (Eval). The
+// board includes this header for Score and value(), so the Board is only declared here;
+// eval.cpp and pawns.cpp define the evaluation and the pawn-structure term with its pawn
+// hash table (eval/pawns.h).
 #pragma once
 
 #include <cstdint>

@@ -94,7 +94,8 @@ bitboard changed_by_piece_blockers(const Board& board, Color c) {
 int piece_blocker_correction(const Board& board, Color c) {
   const bitboard changed = changed_by_piece_blockers(board, c);
   if (!changed) return 0;
-  return pawn_values(board, c, changed, board.occupied) - pawn_values(board, c, changed, board.pawns);
+  return pawn_values(board, c, changed, board.occupied) -
+         pawn_values(board, c, changed, board.pawns);
 }
 
 }  // namespace
@@ -107,7 +108,8 @@ Score Eval::pawn_structure(Color c) const {
 // able to block it), since the entry is keyed by the pawns; pieces on stop squares are
 // accounted for here on every probe.
 Score Eval::pawn_score() const {
-  const int pieces_blocking = piece_blocker_correction(board, WHITE) - piece_blocker_correction(board, BLACK);
+  const int pieces_blocking =
+      piece_blocker_correction(board, WHITE) - piece_blocker_correction(board, BLACK);
   const hash_t key = board.pawn_hash;
   Pawn_Entry& entry = pawn_table[pawn_slot(key)];
   if (entry.key == key) {

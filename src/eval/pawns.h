@@ -1,8 +1,7 @@
 // The pawn hash table: the pawn-structure term of the evaluation as the pawns alone decide
 // it, cached by the board's pawn_hash (pawns of both colours and the side to move), with its
-// counters. The table is
-// a zero-filled global that lives for the whole run and is never cleared; the counters are
-// never reset. Eval::pawn_score and Eval::pawn_structure (eval/pawns.cpp) use it.
+// counters. The table is a zero-filled global that lives for the whole run and is never
+// cleared; the counters are never reset. Eval::pawn_score (eval/pawns.cpp) uses it.
 #pragma once
 
 #include <cstddef>

@@ -3,7 +3,6 @@
 // table and counters are process-wide and never reset, so the checks look at differences.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -132,7 +131,7 @@ TEST(PawnHashTest, EvaluationDoesNotDependOnWhatWasEvaluatedBefore) {
   for (const char* f : SHARED_PAWN_POSITIONS) boards.push_back(fen(f));
   const size_t n = boards.size();
 
-  std::vector<int> alone(n), forward_order(n), backward_order(n);
+  std::vector<int> alone(n), forward_order(n), reverse_order(n);
   for (size_t i = 0; i < n; i++) {
     empty_pawn_table();
     alone[i] = Eval(boards[i]).evaluate();
@@ -140,11 +139,11 @@ TEST(PawnHashTest, EvaluationDoesNotDependOnWhatWasEvaluatedBefore) {
   empty_pawn_table();
   for (size_t i = 0; i < n; i++) forward_order[i] = Eval(boards[i]).evaluate();
   // The table now holds the first order's entries, as it would later in a search.
-  for (size_t i = n; i-- > 0;) backward_order[i] = Eval(boards[i]).evaluate();
+  for (size_t i = n; i-- > 0;) reverse_order[i] = Eval(boards[i]).evaluate();
 
   for (size_t i = 0; i < n; i++) {
     EXPECT_EQ(forward_order[i], alone[i]) << SHARED_PAWN_POSITIONS[i];
-    EXPECT_EQ(backward_order[i], alone[i]) << SHARED_PAWN_POSITIONS[i];
+    EXPECT_EQ(reverse_order[i], alone[i]) << SHARED_PAWN_POSITIONS[i];
   }
   // The blockers must make a difference, or the set shows nothing.
   EXPECT_NE(alone[0], alone[1]);
