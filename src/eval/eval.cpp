@@ -3,6 +3,7 @@
 // (eval/pawns.cpp). Everything the board keeps incrementally is read, never recounted.
 #include "eval/eval.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "board/board.h"
@@ -118,12 +119,15 @@ Score Eval::evaluate() {
   const int32 blended =
       (int32(opening) * total + int32(endgame) * (TOTAL_MATERIAL - total)) / TOTAL_MATERIAL;
 
-  Score sum = Score(board.material[WHITE] - board.material[BLACK]);
-  sum = Score(sum + blended);
-  sum = Score(sum + adjustment);
-  sum = Score(sum + mobility(WHITE) - mobility(BLACK));
-  sum = Score(sum + king_shelter(WHITE) - king_shelter(BLACK));
-  sum = Score(sum + OUTPOST_WEIGHT * (outposts(WHITE) - outposts(BLACK)));
-  sum = Score(sum + pawn_score());
-  return board.to_move == BLACK ? Score(-sum) : sum;
+  int sum = board.material[WHITE] - board.material[BLACK];
+  sum += blended;
+  sum += adjustment;
+  sum += mobility(WHITE) - mobility(BLACK);
+  sum += king_shelter(WHITE) - king_shelter(BLACK);
+  sum += OUTPOST_WEIGHT * (outposts(WHITE) - outposts(BLACK));
+  sum += pawn_score();
+  // Heaped-up material with the cannot-mate adjustment can pass the mate scores (and 16
+  // bits); a static evaluation must never read as a mate.
+  const Score clamped = Score(std::clamp(sum, -int(MAX_EVALUATION), int(MAX_EVALUATION)));
+  return board.to_move == BLACK ? Score(-clamped) : clamped;
 }

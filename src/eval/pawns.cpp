@@ -1,6 +1,8 @@
 // The pawn-structure term and its hash table. Each pawn is valued by whether it is passed
 // and connected and by its relative rank, less one weakness penalty if it is backward,
-// isolated or doubled. Only bitboard operations on the board and the precomputed masks.
+// isolated or doubled. The table caches the part decided by the pawns alone; pieces
+// standing on stop squares are added on every probe. Only bitboard operations on the board
+// and the precomputed masks.
 #include "eval/pawns.h"
 
 #include <bit>
@@ -30,14 +32,14 @@ inline bitboard backward(bitboard b, Color c) { return c == WHITE ? b >> 8 : b <
 // The squares beside b on the same rank.
 inline bitboard beside(bitboard b) { return ((b << 1) & NOT_FILE_A) | ((b >> 1) & NOT_FILE_H); }
 
-}  // namespace
-
-Score Eval::pawn_structure(Color c) const {
+// Sum of the values of the colour's pawns on `which`, each pawn counting as blocked when its
+// stop square is in `blockers`.
+int pawn_values(const Board& board, Color c, bitboard which, bitboard blockers) {
   const bitboard own_pawns = board.pawns & board.color_to_board(c);
   const bitboard enemy_pawns = board.pawns & board.color_to_board(invert(c));
   const bitboard enemy_attacks = board.get_pawn_attacks(invert(c));
-  Score total = 0;
-  for (bitboard set = own_pawns; set; set &= set - 1) {
+  int total = 0;
+  for (bitboard set = which & own_pawns; set; set &= set - 1) {
     const int s = std::countr_zero(set);
     const int file = file_of(Coord(s));
     const int relative_rank = c == WHITE ? rank_of(Coord(s)) : 7 - rank_of(Coord(s));
@@ -47,7 +49,7 @@ Score Eval::pawn_structure(Color c) const {
 
     const bool passed =
         (squares_ahead[c][s] & ((FILE_A << file) | adjacent_files[s]) & enemy_pawns) == 0;
-    const bool blocked = (stop & board.occupied) != 0;
+    const bool blocked = (stop & blockers) != 0;
     const bool phalanx = (sides & own_pawns) != 0;
     const bool defended = (backward(sides, c) & own_pawns) != 0;
     const bool ahead = (forward(sides, c) & own_pawns) != 0;
@@ -72,23 +74,54 @@ Score Eval::pawn_structure(Color c) const {
     int v = passed ? (connected ? passed_connected_bonus[relative_rank] : passed_bonus[relative_rank])
                    : (connected ? connected_bonus[relative_rank] : 0);
     if (backward_pawn || isolated || doubled) v -= PAWN_WEAKNESS_PENALTY;
-    total = Score(total + v);
+    total += v;
   }
   return total;
 }
 
+// The colour's pawns whose value a piece (not a pawn) on the stop square changes. Being
+// blocked decides only between the later cases of the connected and backward rule, and
+// changes the outcome only for a pawn with no own pawn beside it and one diagonally ahead
+// of it; any other pawn is valued alike blocked or not.
+bitboard changed_by_piece_blockers(const Board& board, Color c) {
+  const bitboard own_pawns = board.pawns & board.color_to_board(c);
+  const bitboard stopped = own_pawns & backward(board.occupied & ~board.pawns, c);
+  return stopped & ~beside(own_pawns) & beside(backward(own_pawns, c));
+}
+
+// What the pieces standing on the colour's stop squares change in its term: the values of
+// those pawns blocked, less their values unblocked (as they are with only pawns counted).
+int piece_blocker_correction(const Board& board, Color c) {
+  const bitboard changed = changed_by_piece_blockers(board, c);
+  if (!changed) return 0;
+  return pawn_values(board, c, changed, board.occupied) -
+         pawn_values(board, c, changed, board.pawns);
+}
+
+}  // namespace
+
+Score Eval::pawn_structure(Color c) const {
+  return Score(pawn_values(board, c, ~bitboard(0), board.occupied));
+}
+
+// The table holds the part that the pawns alone decide (every pawn valued with only pawns
+// able to block it), since the entry is keyed by the pawns; pieces on stop squares are
+// accounted for here on every probe.
 Score Eval::pawn_score() const {
+  const int pieces_blocking =
+      piece_blocker_correction(board, WHITE) - piece_blocker_correction(board, BLACK);
   const hash_t key = board.pawn_hash;
   Pawn_Entry& entry = pawn_table[pawn_slot(key)];
   if (entry.key == key) {
     ph_hits++;
-    return entry.score;
+    return Score(entry.score + pieces_blocking);
   }
   ph_misses++;
-  const Score score = Score(pawn_structure(WHITE) - pawn_structure(BLACK));
+  const Score pawns_only = Score(pawn_values(board, WHITE, board.pawns, board.pawns) -
+                                 pawn_values(board, BLACK, board.pawns, board.pawns));
   ph_writes++;
   if (entry.key != 0) ph_collisions++;  // differs from key, or it would have been a hit
   entry.key = key;
-  entry.score = score;
-  return score;
+  entry.score = pawns_only;
+  return Score(pawns_only + pieces_blocking);
 }

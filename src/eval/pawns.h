@@ -1,7 +1,7 @@
-// The pawn hash table: the pawn-structure term of the evaluation cached by the board's
-// pawn_hash (pawns of both colours and the side to move), with its counters. The table is
-// a zero-filled global that lives for the whole run and is never cleared; the counters are
-// never reset. Eval::pawn_score and Eval::pawn_structure (eval/pawns.cpp) use it.
+// The pawn hash table: the pawn-structure term of the evaluation as the pawns alone decide
+// it, cached by the board's pawn_hash (pawns of both colours and the side to move), with its
+// counters. The table is a zero-filled global that lives for the whole run and is never
+// cleared; the counters are never reset. Eval::pawn_score (eval/pawns.cpp) uses it.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,9 @@
 
 struct Pawn_Entry {
   hash_t key;   // pawn_hash of the position evaluated; 0 marks a slot never written
-  Score score;  // White's pawn structure minus Black's: the low 16 bits of the second word
+  // White's pawn structure minus Black's with only pawns counted as blocking (a piece on a
+  // stop square is not part of the key): the low 16 bits of the second word
+  Score score;
 };
 static_assert(sizeof(Pawn_Entry) == 16);
 static_assert(offsetof(Pawn_Entry, score) == 8);

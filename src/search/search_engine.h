@@ -16,9 +16,8 @@
 #include "search/time_control.h"
 #include "search/tt.h"
 
-constexpr Score MATE_SCORE = 20000;
-constexpr Score MATE_BOUND = 19744;  // 20000 - 256: a larger magnitude is a mate score
-constexpr Score INFINITE_SCORE = 30000;
+// MATE_SCORE, MATE_BOUND and INFINITE_SCORE are defined beside Score in eval/eval.h, where
+// the evaluation sees them too.
 
 // Lines are cut off and handed to the quiescence search at this ply, well before the
 // per-ply tables end.

@@ -32,13 +32,6 @@ const std::vector<Board>& positions() {
   return boards;
 }
 
-// The pawn term of a cached entry may come from another position with the same pawns (a
-// piece blocking a pawn is not part of the key); empty the slot to get this position's own.
-Score fresh_evaluate(const Board& b) {
-  pawn_table[pawn_slot(b.pawn_hash)].key = 0;
-  return Eval(b).evaluate();
-}
-
 TEST(EvalPropertyTest, TermsAgreeWithTheReference) {
   int castled = 0, promoted = 0;
   for (const Board& b : positions()) {
@@ -51,7 +44,8 @@ TEST(EvalPropertyTest, TermsAgreeWithTheReference) {
       ASSERT_EQ(e.outposts(c), reference::outposts(b, c)) << where << " colour " << c;
       ASSERT_EQ(e.pawn_structure(c), reference::pawn_structure(b, c)) << where << " colour " << c;
     }
-    ASSERT_EQ(fresh_evaluate(b), reference::evaluate(b)) << where;
+    // The pawn table is warm with the positions before this one, some with the same pawns.
+    ASSERT_EQ(Eval(b).evaluate(), reference::evaluate(b)) << where;
     if (b.castling_flags & 0x33) castled++;
     if (b.material[WHITE] + b.material[BLACK] > TOTAL_MATERIAL) promoted++;
   }
@@ -63,7 +57,7 @@ TEST(EvalPropertyTest, TermsAgreeWithTheReference) {
 TEST(EvalPropertyTest, MirroredPositionScoresTheSame) {
   for (const Board& b : positions()) {
     const Board m = eval_test::mirrored(b);
-    ASSERT_EQ(fresh_evaluate(m), fresh_evaluate(b)) << b.to_fen() << " mirrored " << m.to_fen();
+    ASSERT_EQ(Eval(m).evaluate(), Eval(b).evaluate()) << b.to_fen() << " mirrored " << m.to_fen();
     Eval e(b), f(m);
     for (Color c : {WHITE, BLACK}) {
       ASSERT_EQ(f.mobility(invert(c)), e.mobility(c)) << b.to_fen();

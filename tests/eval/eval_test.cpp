@@ -55,6 +55,20 @@ TEST(EvalTest, WholeEvaluations) {
   for (const Total_Case& c : cases) EXPECT_EQ(evaluate(fen(c.fen)), c.expected) << c.fen;
 }
 
+TEST(EvalTest, StaysBelowTheMateScores) {
+  // Material, the 10000 against the side that cannot mate and mobility add up past the
+  // mate bound (20626 for the first position, past 32767 for the 31 queens); the
+  // evaluation stops one short of the bound, so no search reads it as a mate.
+  const Total_Case cases[] = {
+      {"6nk/8/8/8/8/8/Q1QQQQQN/RQQQKBN1 w - - 0 1", 19743},
+      {"6nk/8/8/8/8/8/Q1QQQQQN/RQQQKBN1 b - - 0 1", -19743},
+      {"rqqqkbn1/q1qqqqqn/8/8/8/8/8/6NK w - - 0 1", -19743},
+      {"QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQkQQQ/8/8/8/4K3 w - - 0 1", 19743},
+      {"QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQkQQQ/8/8/8/4K3 b - - 0 1", -19743},
+  };
+  for (const Total_Case& c : cases) EXPECT_EQ(evaluate(fen(c.fen)), c.expected) << c.fen;
+}
+
 TEST(EvalTest, SidesThatCannotMate) {
   struct Case {
     const char* fen;

@@ -3,9 +3,11 @@
 // table and counters are process-wide and never reset, so the checks look at differences.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "board/board.h"
 #include "eval/eval.h"
@@ -71,10 +73,10 @@ TEST(PawnHashTest, SideToMoveSelectsAnotherSlotWithTheSameScore) {
   EXPECT_EQ(pawn_table[black.pawn_hash % PAWN_TABLE_SIZE].key, black.pawn_hash);
 }
 
-TEST(PawnHashTest, EntryIsKeyedByThePawnsAlone) {
-  // A Black knight on d4 blocks the pawn on d3, which is then no longer backward: the
-  // two positions have different pawn terms (20 and 40) but the same pawns, so whichever
-  // is probed first fills the entry that the other one reads.
+TEST(PawnHashTest, PieceOnAStopSquareSharesTheEntryButNotTheValue) {
+  // A Black knight on d4 blocks the pawn on d3, which is then no longer backward: the two
+  // positions have the same pawns and so one entry, which holds the value without the
+  // knight (20); the blocked position's term (40) is made from it on every probe.
   const Board open = fen("4k3/8/8/4p3/4P3/3P4/8/4K3 w - - 0 1");
   const Board blocked = fen("4k3/8/8/4p3/3nP3/3P4/8/4K3 w - - 0 1");
   ASSERT_EQ(open.pawn_hash, blocked.pawn_hash);
@@ -82,13 +84,73 @@ TEST(PawnHashTest, EntryIsKeyedByThePawnsAlone) {
   EXPECT_EQ(Eval(blocked).pawn_structure(WHITE), 20);
   Pawn_Entry& slot = pawn_table[pawn_slot(open.pawn_hash)];
 
+  for (const bool open_first : {true, false}) {
+    slot.key = 0;
+    const Counters before = Counters::now();
+    const Board& first = open_first ? open : blocked;
+    const Board& second = open_first ? blocked : open;
+    EXPECT_EQ(Eval(first).pawn_score(), open_first ? 20 : 40);
+    EXPECT_EQ(Eval(second).pawn_score(), open_first ? 40 : 20);
+    const Counters d = Counters::now().since(before);
+    EXPECT_EQ(d.misses, 1u);
+    EXPECT_EQ(d.hits, 1u) << "the second position reads the first one's entry";
+    EXPECT_EQ(slot.key, open.pawn_hash);
+    EXPECT_EQ(slot.score, 20);
+  }
   slot.key = 0;
-  EXPECT_EQ(Eval(open).pawn_score(), 20);
-  EXPECT_EQ(Eval(blocked).pawn_score(), 20);
-  slot.key = 0;
-  EXPECT_EQ(Eval(blocked).pawn_score(), 40);
-  EXPECT_EQ(Eval(open).pawn_score(), 40);
-  slot.key = 0;  // leave no borrowed score behind for other tests
+}
+
+// Families of positions with the same pawns and side to move, some with a piece on a pawn's
+// stop square, where that piece changes the pawn's value.
+const char* const SHARED_PAWN_POSITIONS[] = {
+    // d3 is backward (its stop square d4 is attacked from e5) unless a piece stands on d4.
+    "4k3/8/8/4p3/4P3/3P4/8/4K3 w - - 0 1",
+    "4k3/8/8/4p3/3nP3/3P4/8/4K3 w - - 0 1",
+    "4k3/8/8/4p3/3BP3/3P4/8/4K3 w - - 0 1",
+    "4k3/8/8/4p3/4P3/3P4/8/4K3 b - - 0 1",
+    "4k3/8/8/4p3/3nP3/3P4/8/4K3 b - - 0 1",
+    // d4 is connected through e5 ahead of it unless a piece on d5 blocks it.
+    "4k3/8/8/4P3/3P4/8/8/4K3 w - - 0 1",
+    "4k3/8/8/3nP3/3P4/8/8/4K3 w - - 0 1",
+    "4k3/8/8/3RP3/3P4/8/8/4K3 w - - 0 1",
+    // The same for Black: e5 connected through d4, blocked from e4.
+    "4k3/8/8/4p3/3p4/8/8/4K3 b - - 0 1",
+    "4k3/8/8/4p3/3pN3/8/8/4K3 b - - 0 1",
+    "4k3/8/8/4p3/3pb3/8/8/4K3 b - - 0 1",
+    // A middle game: Nc3 stands in front of the backward c2 pawn (b3 ahead, c3 attacked
+    // from d4).
+    "r1bqkb1r/pp3ppp/2n2n2/4p3/3p4/1P6/P1P2PPP/RNBQKBNR w KQkq - 0 6",
+    "r1bqkb1r/pp3ppp/2n2n2/4p3/3p4/1PN5/P1P2PPP/R1BQKBNR w KQkq - 0 6",
+};
+
+// The whole pawn table emptied, as it is when the program starts.
+void empty_pawn_table() { std::memset(static_cast<void*>(pawn_table), 0, sizeof pawn_table); }
+
+TEST(PawnHashTest, EvaluationDoesNotDependOnWhatWasEvaluatedBefore) {
+  std::vector<Board> boards;
+  for (const char* f : SHARED_PAWN_POSITIONS) boards.push_back(fen(f));
+  const size_t n = boards.size();
+
+  std::vector<int> alone(n), forward_order(n), reverse_order(n);
+  for (size_t i = 0; i < n; i++) {
+    empty_pawn_table();
+    alone[i] = Eval(boards[i]).evaluate();
+  }
+  empty_pawn_table();
+  for (size_t i = 0; i < n; i++) forward_order[i] = Eval(boards[i]).evaluate();
+  // The table now holds the first order's entries, as it would later in a search.
+  for (size_t i = n; i-- > 0;) reverse_order[i] = Eval(boards[i]).evaluate();
+
+  for (size_t i = 0; i < n; i++) {
+    EXPECT_EQ(forward_order[i], alone[i]) << SHARED_PAWN_POSITIONS[i];
+    EXPECT_EQ(reverse_order[i], alone[i]) << SHARED_PAWN_POSITIONS[i];
+  }
+  // The blockers must make a difference, or the set shows nothing.
+  EXPECT_NE(alone[0], alone[1]);
+  EXPECT_NE(alone[5], alone[6]);
+  EXPECT_NE(alone[8], alone[9]);
+  EXPECT_NE(alone[11], alone[12]);
+  empty_pawn_table();
 }
 
 TEST(PawnHashTest, PawnlessWithBlackToMoveHasKeyZero) {

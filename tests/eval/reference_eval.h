@@ -4,6 +4,7 @@
 // typed out again here. Nothing of the engine's evaluation or attack tables is used.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "board/board.h"
@@ -207,8 +208,9 @@ inline int evaluate(const Board& b) {
   sum += king_shelter(b, WHITE) - king_shelter(b, BLACK);
   sum += 3 * (outposts(b, WHITE) - outposts(b, BLACK));
   sum += pawn_structure(b, WHITE) - pawn_structure(b, BLACK);
-  const std::int16_t score = std::int16_t(sum);
-  return b.to_move == BLACK ? std::int16_t(-score) : score;
+  // Held one short of the mate bound (19744) either way.
+  const int score = std::clamp(sum, -19743, 19743);
+  return b.to_move == BLACK ? -score : score;
 }
 
 }  // namespace reference
