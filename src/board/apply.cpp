@@ -1,41 +1,24 @@
 // Making and taking back moves: counters, en passant, castling and its rights, promotion,
 // and the legality test (the mover's king must not be attacked afterwards).
 #include "board/board.h"
+#include "board/castling.h"
 
 #include <cstdint>
 
 namespace {
 
-constexpr Coord A1 = 0, C1 = 2, D1 = 3, E1 = 4, F1 = 5, G1 = 6, H1 = 7;
-constexpr Coord A8 = 56, C8 = 58, D8 = 59, E8 = 60, F8 = 61, G8 = 62, H8 = 63;
-
-struct Castling {
-  Coord king_from, king_to, rook_from, rook_to;
-  Coord safe[3];   // squares that must not be attacked
-  uint8 castled;   // has-castled bit of castling_flags
+// The castling right lost when a rook moves from or to, or is captured on, a square: the
+// right of the castling whose rook starts there, -1 elsewhere.
+struct Corner_Rights {
+  int right[64];
+  constexpr Corner_Rights() : right() {
+    for (int& r : right) r = -1;
+    for (const Castling& c : CASTLINGS) right[c.rook_from] = c.right;
+  }
 };
-constexpr Castling CASTLINGS[4] = {
-    {E1, G1, H1, F1, {E1, F1, G1}, 0x01},  // White king-side
-    {E1, C1, A1, D1, {E1, D1, C1}, 0x02},  // White queen-side
-    {E8, G8, H8, F8, {E8, F8, G8}, 0x10},  // Black king-side
-    {E8, C8, A8, D8, {E8, D8, C8}, 0x20},  // Black queen-side
-};
+constexpr Corner_Rights CORNER_RIGHTS;
 
-// The castling a king move is, or nullptr: recognised from squares and colour alone.
-inline const Castling* castling_of(const Move& m) {
-  if (m.kind != KING) return nullptr;
-  const int base = m.color == WHITE ? 0 : 2;
-  const Coord home = m.color == WHITE ? E1 : E8;
-  if (m.from != home) return nullptr;
-  if (m.to == CASTLINGS[base].king_to) return &CASTLINGS[base];
-  if (m.to == CASTLINGS[base + 1].king_to) return &CASTLINGS[base + 1];
-  return nullptr;
-}
-
-// Castling right index lost when a rook moves from or to, or is captured on, a corner.
-constexpr int corner_right(Coord sq) {
-  return sq == A1 ? 0 : sq == H1 ? 1 : sq == A8 ? 2 : sq == H8 ? 3 : -1;
-}
+constexpr int corner_right(Coord sq) { return CORNER_RIGHTS.right[sq & 63]; }
 
 // Restores the castling byte, keeping the hash in step for every right that changes.
 inline void restore_castling(Board& b, uint8 flags) {
@@ -47,21 +30,21 @@ inline void restore_castling(Board& b, uint8 flags) {
 // pass: material and counts do not change, the rest is XORed from both squares at once.
 inline void move_piece(Board& b, Kind k, Color c, Coord from, Coord to) {
   const bitboard bits = masks_0[from] | masks_0[to];
-  (&b.white_pieces)[c] ^= bits;
-  (&b.pawns)[k] ^= bits;
+  b.by_color[c] ^= bits;
+  b.by_kind[k] ^= bits;
   b.occupied ^= bits;
   b.occupied_45 ^= masks_45[from] | masks_45[to];
   b.occupied_90 ^= masks_90[from] | masks_90[to];
   b.occupied_135 ^= masks_135[from] | masks_135[to];
-  const hash_t* keys = zobrist_piece_keys + ((c == WHITE ? 1 : 0) * 6 + k) * 64;
-  const hash_t key = keys[from] ^ keys[to];
+  const hash_t key = zobrist_piece_keys[zobrist_piece_index(c, k, from)] ^
+                     zobrist_piece_keys[zobrist_piece_index(c, k, to)];
   b.hash ^= key;
-  const int mirror = c == WHITE ? 56 : 0;
+  const int e_from = relative_entry(c, from), e_to = relative_entry(c, to);
   const Score* opening = opening_table[k];
   const Score* endgame = endgame_table[k];
   Score* sums = b.psq_sums[c];
-  sums[0] = Score(sums[0] + opening[to ^ mirror] - opening[from ^ mirror]);
-  sums[1] = Score(sums[1] + endgame[to ^ mirror] - endgame[from ^ mirror]);
+  sums[0] = Score(sums[0] + opening[e_to] - opening[e_from]);
+  sums[1] = Score(sums[1] + endgame[e_to] - endgame[e_from]);
   if (k == PAWN) {
     b.pawn_hash ^= key;
     b.pawn_file_counts[c][file_of(from)]--;
@@ -117,7 +100,7 @@ bool Board::apply(const Move& m, Undo& u) {
       // there, so a move that does not fit the position cannot remove another piece.
       const int victim = c == WHITE ? en_passant_square - 8 : en_passant_square + 8;
       if (en_passant_square != 0 && victim >= 0 && victim < 64 &&
-          (pawns & color_to_board(o) & masks_0[victim]))
+          (by_kind[PAWN] & color_to_board(o) & masks_0[victim]))
         clear_piece(PAWN, o, Coord(victim));
     }
     Coord passed = 0;

@@ -35,6 +35,6 @@ std::ostream& operator<<(std::ostream& os, const Board& b) { return os << b.to_s
 
 bool board_detail::report_missing_king(const Board& b, Color c) {
   std::cerr << "in_check: no king of " << (c == WHITE ? "White" : "Black") << " in " << b.to_fen()
-            << " (kings " << std::hex << "0x" << b.kings << std::dec << ")" << std::endl;
+            << " (kings " << std::hex << "0x" << b.kings() << std::dec << ")" << std::endl;
   return false;
 }

@@ -14,13 +14,12 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "board/common.h"
 #include "board/gentables.h"
 #include "board/move.h"
-#include "eval/eval.h"
 #include "eval/psq.h"
-#include "notation/util.h"
 
 extern const char* const START_FEN;
 
@@ -31,39 +30,30 @@ struct Undo {
   std::uint16_t half_move_clock;
 };
 
-// Castling right indices (set_castling_right) and their bits in Board::castling_flags.
+// Castling right indices (set_castling_right) and the bits of Board::castling_flags: from
+// the least significant bit White castled king-side, White castled queen-side, the rights
+// White queen-side and White king-side, then the same four for Black.
 constexpr int WHITE_QUEEN_SIDE = 0, WHITE_KING_SIDE = 1, BLACK_QUEEN_SIDE = 2, BLACK_KING_SIDE = 3;
 constexpr uint8 CASTLING_RIGHT_BITS[4] = {0x04, 0x08, 0x40, 0x80};
 constexpr uint8 ALL_CASTLING_RIGHTS = 0xCC;
+constexpr uint8 WHITE_CASTLED_KING_SIDE = 0x01, WHITE_CASTLED_QUEEN_SIDE = 0x02;
+constexpr uint8 BLACK_CASTLED_KING_SIDE = 0x10, BLACK_CASTLED_QUEEN_SIDE = 0x20;
+// Both has-castled bits of a colour.
+constexpr uint8 CASTLED_BITS[2] = {WHITE_CASTLED_KING_SIDE | WHITE_CASTLED_QUEEN_SIDE,
+                                   BLACK_CASTLED_KING_SIDE | BLACK_CASTLED_QUEEN_SIDE};
 
 struct Board {
-  bitboard white_pieces = 0;
-  bitboard black_pieces = 0;
-  bitboard pawns = 0;
-  bitboard rooks = 0;
-  bitboard knights = 0;
-  bitboard bishops = 0;
-  bitboard queens = 0;
-  bitboard kings = 0;
+  // The pieces by colour (WHITE, BLACK) and by kind (in Kind order); both unions are
+  // `occupied`. Named views below (white_pieces() ... kings()).
+  bitboard by_color[2] = {};
+  bitboard by_kind[6] = {};
   bitboard occupied = 0;
   bitboard occupied_45 = 0;
   bitboard occupied_90 = 0;
   bitboard occupied_135 = 0;
   Color to_move : 8 = WHITE;
   Coord en_passant_square = 0;  // 0: none (a1 can never be an en-passant square)
-  union {
-    uint8 castling_flags = 0;  // the eight flags below as one byte, saved whole in Undo
-    struct {
-      uint8 white_castled_king_side : 1;
-      uint8 white_castled_queen_side : 1;
-      uint8 white_can_castle_queen_side : 1;
-      uint8 white_can_castle_king_side : 1;
-      uint8 black_castled_king_side : 1;
-      uint8 black_castled_queen_side : 1;
-      uint8 black_can_castle_queen_side : 1;
-      uint8 black_can_castle_king_side : 1;
-    };
-  };
+  uint8 castling_flags = 0;     // the eight castling flags above, saved whole in Undo
   std::uint16_t half_move_clock = 0;
   std::uint16_t full_move_number = 0;
   hash_t hash = 0;
@@ -72,6 +62,15 @@ struct Board {
   Score psq_sums[2][2] = {};  // [colour][0] opening table sum, [colour][1] endgame table sum
   uint8 piece_counts[2][6] = {};
   uint8 pawn_file_counts[2][8] = {};
+
+  bitboard white_pieces() const { return by_color[WHITE]; }
+  bitboard black_pieces() const { return by_color[BLACK]; }
+  bitboard pawns() const { return by_kind[PAWN]; }
+  bitboard rooks() const { return by_kind[ROOK]; }
+  bitboard knights() const { return by_kind[KNIGHT]; }
+  bitboard bishops() const { return by_kind[BISHOP]; }
+  bitboard queens() const { return by_kind[QUEEN]; }
+  bitboard kings() const { return by_kind[KING]; }
 
   // The initial position, read from START_FEN.
   Board();
@@ -99,6 +98,8 @@ struct Board {
   // which: 0 White queen-side, 1 White king-side, 2 Black queen-side, 3 Black king-side.
   void set_castling_right(int which, bool allowed);
   bool has_castling_right(int which) const { return castling_flags & CASTLING_RIGHT_BITS[which & 3]; }
+  // The colour has castled (either side) in this game.
+  bool has_castled(Color c) const { return castling_flags & CASTLED_BITS[c & 1]; }
   // Writes the en-passant square (0 for none), keeping the hash in step.
   void set_en_passant_square(Coord sq);
   hash_t compute_hash() const;
@@ -141,7 +142,7 @@ struct Board {
   // fields: placement, side, castling, en passant, half-move clock, full-move number; with
   // epd set the two counters are not read. Malformed positions are refused with an error
   // text (thrown std::string) before any piece is placed.
-  static Board from_fen(const string_vector& fields, bool epd);
+  static Board from_fen(const std::vector<std::string>& fields, bool epd);
   static Board from_fen(const std::string& text, bool epd);
   std::string to_fen() const;
   // State line and 8-row diagram, rank 8 first, no end of line after the last row.
@@ -156,43 +157,24 @@ struct Board {
 
 std::ostream& operator<<(std::ostream& os, const Board& b);
 
-// color_to_board and kind_to_board index the colour and kind sets as arrays by Color and Kind.
-static_assert(offsetof(Board, black_pieces) == offsetof(Board, white_pieces) + sizeof(bitboard));
-static_assert(offsetof(Board, kings) == offsetof(Board, pawns) + KING * sizeof(bitboard));
-static_assert(offsetof(Board, rooks) == offsetof(Board, pawns) + ROOK * sizeof(bitboard));
-static_assert(offsetof(Board, queens) == offsetof(Board, pawns) + QUEEN * sizeof(bitboard));
-
 // ---------------------------------------------------------------------------------------
 // Inline definitions of the operations on the hot paths.
 
-namespace board_detail {
-// Entry of the piece-square tables for a piece of colour c on square s.
-inline int psq_entry(Color c, Coord s) { return c == WHITE ? s ^ 56 : s; }
-}  // namespace board_detail
-
 inline bitboard& Board::color_to_board(Color c) {
   KV_ASSERT(c == WHITE || c == BLACK);
-  return c == WHITE ? white_pieces : black_pieces;
+  return by_color[c];
 }
 inline const bitboard& Board::color_to_board(Color c) const {
   KV_ASSERT(c == WHITE || c == BLACK);
-  return c == WHITE ? white_pieces : black_pieces;
+  return by_color[c];
 }
-namespace board_detail {
-// The kind sets by Kind, as members: indexing past &pawns would leave the object the
-// pointer belongs to, which the optimiser may assume never happens.
-inline constexpr bitboard Board::*KIND_BOARDS[6] = {&Board::pawns,   &Board::rooks,
-                                                    &Board::knights, &Board::bishops,
-                                                    &Board::queens,  &Board::kings};
-}  // namespace board_detail
-
 inline bitboard& Board::kind_to_board(Kind k) {
   KV_ASSERT(k >= PAWN && k <= KING);
-  return this->*board_detail::KIND_BOARDS[k];
+  return by_kind[k];
 }
 inline const bitboard& Board::kind_to_board(Kind k) const {
   KV_ASSERT(k >= PAWN && k <= KING);
-  return this->*board_detail::KIND_BOARDS[k];
+  return by_kind[k];
 }
 
 inline void Board::set_piece(Kind k, Color c, Coord idx) {
@@ -204,9 +186,9 @@ inline void Board::set_piece(Kind k, Color c, Coord idx) {
   const bitboard bit = masks_0[idx];
   color_to_board(c) |= bit;
   kind_to_board(k) |= bit;
-  const hash_t key = zobrist_piece_keys[((c == WHITE ? 1 : 0) * 6 + k) * 64 + idx];
+  const hash_t key = zobrist_piece_keys[zobrist_piece_index(c, k, idx)];
   hash ^= key;
-  const int e = board_detail::psq_entry(c, idx);
+  const int e = relative_entry(c, idx);
   material[c] = Score(material[c] + value(k));
   psq_sums[c][0] = Score(psq_sums[c][0] + opening_table[k][e]);
   psq_sums[c][1] = Score(psq_sums[c][1] + endgame_table[k][e]);
@@ -227,12 +209,12 @@ inline void Board::clear_piece(Kind k, Color c, Coord idx) {
   KV_ASSERT(c == BLACK || c == WHITE);
   KV_ASSERT(idx < 64);
   const bitboard bit = masks_0[idx];
-  white_pieces &= ~bit;
-  black_pieces &= ~bit;
+  by_color[WHITE] &= ~bit;
+  by_color[BLACK] &= ~bit;
   kind_to_board(k) &= ~bit;
-  const hash_t key = zobrist_piece_keys[((c == WHITE ? 1 : 0) * 6 + k) * 64 + idx];
+  const hash_t key = zobrist_piece_keys[zobrist_piece_index(c, k, idx)];
   hash ^= key;
-  const int e = board_detail::psq_entry(c, idx);
+  const int e = relative_entry(c, idx);
   material[c] = Score(material[c] - value(k));
   psq_sums[c][0] = Score(psq_sums[c][0] - opening_table[k][e]);
   psq_sums[c][1] = Score(psq_sums[c][1] - endgame_table[k][e]);
@@ -250,20 +232,16 @@ inline void Board::clear_piece(Kind k, Color c, Coord idx) {
 inline Kind Board::get_kind(Coord idx) const {
   const bitboard bit = masks_0[idx & 63];
   if (!(occupied & bit)) return NULL_KIND;
-  if (pawns & bit) return PAWN;
-  if (rooks & bit) return ROOK;
-  if (knights & bit) return KNIGHT;
-  if (bishops & bit) return BISHOP;
-  if (queens & bit) return QUEEN;
-  if (kings & bit) return KING;
+  for (int k = PAWN; k <= KING; k++)
+    if (by_kind[k] & bit) return Kind(k);
   KV_ASSERT(0);
   return NULL_KIND;
 }
 
 inline Color Board::get_color(Coord idx) const {
   const bitboard bit = masks_0[idx & 63];
-  if (white_pieces & bit) return WHITE;
-  if (black_pieces & bit) return BLACK;
+  if (by_color[WHITE] & bit) return WHITE;
+  if (by_color[BLACK] & bit) return BLACK;
   return NULL_COLOR;
 }
 
@@ -292,25 +270,25 @@ inline void Board::set_en_passant_square(Coord sq) {
 
 inline bitboard Board::get_pawn_attacks(Color c) const {
   if (c == WHITE) {
-    const bitboard p = pawns & white_pieces;
+    const bitboard p = by_kind[PAWN] & by_color[WHITE];
     return ((p & NOT_FILE_A) << 7) | ((p & NOT_FILE_H) << 9);
   }
-  const bitboard p = pawns & black_pieces;
+  const bitboard p = by_kind[PAWN] & by_color[BLACK];
   return ((p & NOT_FILE_A) >> 9) | ((p & NOT_FILE_H) >> 7);
 }
 
 inline bool Board::is_attacked(Coord s, Color c) const {
   const bitboard theirs = color_to_board(c);
   // The sliding lookups only when a slider stands on one of the lines through s at all.
-  const bitboard straight = (queens | rooks) & theirs;
+  const bitboard straight = (by_kind[QUEEN] | by_kind[ROOK]) & theirs;
   if ((rook_rays[s] & straight) && (rook_attacks(s) & straight)) return true;
-  const bitboard diagonal = (queens | bishops) & theirs;
+  const bitboard diagonal = (by_kind[QUEEN] | by_kind[BISHOP]) & theirs;
   if ((bishop_rays[s] & diagonal) && (bishop_attacks(s) & diagonal)) return true;
-  if (knight_attacks[s] & knights & theirs) return true;
-  if (king_attacks[s] & kings & theirs) return true;
+  if (knight_attacks[s] & by_kind[KNIGHT] & theirs) return true;
+  if (king_attacks[s] & by_kind[KING] & theirs) return true;
   // s is in get_pawn_attacks(c) exactly when one of c's pawns stands where a pawn of the
   // other colour on s would attack.
-  return pawn_attacks[invert(c)][s] & pawns & theirs;
+  return pawn_attacks[invert(c)][s] & by_kind[PAWN] & theirs;
 }
 
 namespace board_detail {
@@ -319,7 +297,7 @@ bool report_missing_king(const Board& b, Color c);
 }  // namespace board_detail
 
 inline bool Board::in_check(Color c) const {
-  const bitboard own_kings = kings & color_to_board(c);
+  const bitboard own_kings = by_kind[KING] & color_to_board(c);
   if (!own_kings) [[unlikely]]
     return board_detail::report_missing_king(*this, c);
   return is_attacked(Coord(std::countr_zero(own_kings)), invert(c));

@@ -3,6 +3,8 @@
 // counting and the bitboard grid.
 #include "board/genmoves.h"
 
+#include "board/castling.h"
+
 #include <bit>
 #include <cstdint>
 
@@ -10,8 +12,6 @@ namespace {
 
 constexpr bitboard RANK_3 = 0x0000000000FF0000ULL;
 constexpr bitboard RANK_6 = 0x0000FF0000000000ULL;
-constexpr Coord E1 = 4, F1 = 5, G1 = 6, C1 = 2, D1 = 3, B1 = 1, A1 = 0, H1 = 7;
-constexpr Coord E8 = 60, F8 = 61, G8 = 62, C8 = 58, D8 = 59, B8 = 57, A8 = 56, H8 = 63;
 
 inline Coord pop_lowest(bitboard& set) {
   const Coord sq = Coord(std::countr_zero(set));
@@ -44,9 +44,9 @@ struct Move_Writer {
 
 // The 4-bit kind field of the piece on a square: NO_KIND when empty. No branches.
 inline std::uint32_t kind_field(const Board& b, Coord sq) {
-  const std::uint32_t k = std::uint32_t((b.rooks >> sq) & 1) + std::uint32_t((b.knights >> sq) & 1) * 2 +
-                          std::uint32_t((b.bishops >> sq) & 1) * 3 + std::uint32_t((b.queens >> sq) & 1) * 4 +
-                          std::uint32_t((b.kings >> sq) & 1) * 5;
+  const std::uint32_t k = std::uint32_t((b.rooks() >> sq) & 1) + std::uint32_t((b.knights() >> sq) & 1) * 2 +
+                          std::uint32_t((b.bishops() >> sq) & 1) * 3 + std::uint32_t((b.queens() >> sq) & 1) * 4 +
+                          std::uint32_t((b.kings() >> sq) & 1) * 5;
   return k | std::uint32_t((~b.occupied >> sq) & 1) * NO_KIND;
 }
 
@@ -68,7 +68,7 @@ inline void gen_pawn(const Board& b, Coord from, bitboard enemy, Move_Writer& ou
     // en-passant square that does not fit its pieces.
     const bitboard target = bit_of(b.en_passant_square);
     const bitboard behind = C == WHITE ? target >> 8 : target << 8;
-    if (behind & b.pawns & enemy) targets |= diagonals & target & empty;
+    if (behind & b.pawns() & enemy) targets |= diagonals & target & empty;
   }
 
   constexpr int LAST_RANK = C == WHITE ? 7 : 0;
@@ -90,11 +90,11 @@ inline void gen_pawn(const Board& b, Coord from, bitboard enemy, Move_Writer& ou
 template <Color C, bool CAPTURES_ONLY>
 void generate(const Board& b, Move_Vector& list) {
   Move_Writer out(list);
-  const bitboard own = C == WHITE ? b.white_pieces : b.black_pieces;
-  const bitboard enemy = C == WHITE ? b.black_pieces : b.white_pieces;
+  const bitboard own = C == WHITE ? b.white_pieces() : b.black_pieces();
+  const bitboard enemy = C == WHITE ? b.black_pieces() : b.white_pieces();
   const bitboard allowed = CAPTURES_ONLY ? enemy : ~own;
 
-  for (bitboard p = b.pawns & own; p;) gen_pawn<C, CAPTURES_ONLY>(b, pop_lowest(p), enemy, out);
+  for (bitboard p = b.pawns() & own; p;) gen_pawn<C, CAPTURES_ONLY>(b, pop_lowest(p), enemy, out);
 
   const auto targets_of = [&](Kind k, Coord from) -> bitboard {
     switch (k) {
@@ -115,7 +115,7 @@ void generate(const Board& b, Move_Vector& list) {
     }
   }
 
-  if (const bitboard king = b.kings & own) {
+  if (const bitboard king = b.kings() & own) {
     const Coord from = Coord(std::countr_zero(king));
     const std::uint32_t base = move_base(from, C, KING);
     for (bitboard t = king_attacks[from] & allowed; t;) {
@@ -127,18 +127,13 @@ void generate(const Board& b, Move_Vector& list) {
   if constexpr (!CAPTURES_ONLY) {
     // Attacked squares are tested when the move is applied. The king and the rook must stand
     // on their squares: a right without them would make pieces appear or vanish.
-    constexpr Coord KING_FROM = C == WHITE ? E1 : E8;
-    const bitboard own_rooks = b.rooks & own;
-    if (!(b.kings & own & bit_of(KING_FROM))) return;
-    const bool king_side = C == WHITE ? b.white_can_castle_king_side : b.black_can_castle_king_side;
-    const bool queen_side = C == WHITE ? b.white_can_castle_queen_side : b.black_can_castle_queen_side;
-    constexpr bitboard KING_SIDE_EMPTY = C == WHITE ? bit_of(F1) | bit_of(G1) : bit_of(F8) | bit_of(G8);
-    constexpr bitboard QUEEN_SIDE_EMPTY =
-        C == WHITE ? bit_of(B1) | bit_of(C1) | bit_of(D1) : bit_of(B8) | bit_of(C8) | bit_of(D8);
-    if (king_side && !(b.occupied & KING_SIDE_EMPTY) && (own_rooks & bit_of(C == WHITE ? H1 : H8)))
-      out.push(move_base(KING_FROM, C, KING), C == WHITE ? G1 : G8, NO_KIND);
-    if (queen_side && !(b.occupied & QUEEN_SIDE_EMPTY) && (own_rooks & bit_of(C == WHITE ? A1 : A8)))
-      out.push(move_base(KING_FROM, C, KING), C == WHITE ? C1 : C8, NO_KIND);
+    const bitboard own_rooks = b.rooks() & own;
+    for (bool king_side : {true, false}) {
+      const Castling& c = castling(C, king_side);
+      if (b.has_castling_right(c.right) && (b.kings() & own & bit_of(c.king_from)) &&
+          !(b.occupied & c.empty) && (own_rooks & bit_of(c.rook_from)))
+        out.push(move_base(c.king_from, C, KING), c.king_to, NO_KIND);
+    }
   }
 }
 
@@ -158,7 +153,7 @@ void Board::gen_promotions(Move_Vector& list) const {
   const Color c = to_move;
   const bitboard rank_7 = c == WHITE ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
   Move_Writer out(list);
-  for (bitboard p = pawns & color_to_board(c) & rank_7; p;) {
+  for (bitboard p = pawns() & color_to_board(c) & rank_7; p;) {
     const Coord from = pop_lowest(p);
     const Coord to = Coord(c == WHITE ? from + 8 : from - 8);
     if (!(occupied & bit_of(to))) out.push(move_base(from, c, PAWN, QUEEN), to, NO_KIND);
@@ -171,7 +166,7 @@ Move Board::least_valuable_capture(Coord to) const {
   const auto capture_from = [&](Coord from, Kind k) { return Move(from, to, c, k, get_kind(to)); };
 
   const int file = file_of(to);
-  const bitboard own_pawns = pawns & own;
+  const bitboard own_pawns = pawns() & own;
   if (c == WHITE) {
     if (file != 7 && to >= 7 && (own_pawns & bit_of(to - 7))) return capture_from(Coord(to - 7), PAWN);
     if (file != 0 && to >= 9 && (own_pawns & bit_of(to - 9))) return capture_from(Coord(to - 9), PAWN);
@@ -179,26 +174,26 @@ Move Board::least_valuable_capture(Coord to) const {
     if (file != 0 && to + 7 < 64 && (own_pawns & bit_of(to + 7))) return capture_from(Coord(to + 7), PAWN);
     if (file != 7 && to + 9 < 64 && (own_pawns & bit_of(to + 9))) return capture_from(Coord(to + 9), PAWN);
   }
-  if (const bitboard a = knight_attacks[to] & knights & own)
+  if (const bitboard a = knight_attacks[to] & knights() & own)
     return capture_from(Coord(std::countr_zero(a)), KNIGHT);
   const bitboard diagonal = bishop_attacks(to);
-  if (const bitboard a = diagonal & bishops & own) return capture_from(Coord(std::countr_zero(a)), BISHOP);
+  if (const bitboard a = diagonal & bishops() & own) return capture_from(Coord(std::countr_zero(a)), BISHOP);
   const bitboard straight = rook_attacks(to);
-  if (const bitboard a = straight & rooks & own) return capture_from(Coord(std::countr_zero(a)), ROOK);
-  if (const bitboard a = (diagonal | straight) & queens & own)
+  if (const bitboard a = straight & rooks() & own) return capture_from(Coord(std::countr_zero(a)), ROOK);
+  if (const bitboard a = (diagonal | straight) & queens() & own)
     return capture_from(Coord(std::countr_zero(a)), QUEEN);
-  if (const bitboard a = king_attacks[to] & kings & own) return capture_from(Coord(std::countr_zero(a)), KING);
+  if (const bitboard a = king_attacks[to] & kings() & own) return capture_from(Coord(std::countr_zero(a)), KING);
   return NULL_MOVE;
 }
 
 bitboard Board::attack_set(Color c) const {
   const bitboard own = color_to_board(c);
   bitboard set = get_pawn_attacks(c);
-  for (bitboard p = rooks & own; p;) set |= rook_attacks(pop_lowest(p));
-  for (bitboard p = knights & own; p;) set |= knight_attacks[pop_lowest(p)];
-  for (bitboard p = bishops & own; p;) set |= bishop_attacks(pop_lowest(p));
-  for (bitboard p = queens & own; p;) set |= queen_attacks(pop_lowest(p));
-  for (bitboard p = kings & own; p;) set |= king_attacks[pop_lowest(p)];
+  for (bitboard p = rooks() & own; p;) set |= rook_attacks(pop_lowest(p));
+  for (bitboard p = knights() & own; p;) set |= knight_attacks[pop_lowest(p)];
+  for (bitboard p = bishops() & own; p;) set |= bishop_attacks(pop_lowest(p));
+  for (bitboard p = queens() & own; p;) set |= queen_attacks(pop_lowest(p));
+  for (bitboard p = kings() & own; p;) set |= king_attacks[pop_lowest(p)];
   return set & ~own;
 }
 

@@ -21,8 +21,6 @@ const int outpost_table[64] = {
 
 namespace {
 
-constexpr uint8 WHITE_CASTLED_BITS = 0x03;  // castled king-side or queen-side
-constexpr uint8 BLACK_CASTLED_BITS = 0x30;
 
 inline int entry_of(Color c, int square) { return c == WHITE ? square ^ 56 : square; }
 
@@ -33,18 +31,16 @@ Eval::Eval(const Board& b) : board(b) {
     const uint8* n = b.piece_counts[c];
     pawn_counts[c] = n[PAWN];
     major_counts[c] = n[ROOK] + n[QUEEN];
-    minor_counts[c] = n[KNIGHT] + n[BISHOP];
   }
 }
 
-Eval::Eval(const Board& b, Score, Score) : Eval(b) {}
 
 bool Eval::cannot_mate(Color c) const {
   if (pawn_counts[c] != 0 || major_counts[c] != 0) return false;
   const int knights = board.piece_counts[c][KNIGHT];
   if (knights == 1) return true;
   if (knights > 1) return false;
-  const bitboard bishops = board.bishops & board.color_to_board(c);
+  const bitboard bishops = board.bishops() & board.color_to_board(c);
   return (bishops & LIGHT_SQUARES) == 0 || (bishops & DARK_SQUARES) == 0;
 }
 
@@ -52,19 +48,19 @@ int Eval::mobility(Color c) const {
   const bitboard own = board.color_to_board(c);
   const bitboard not_own = ~own;
   int total = 0;
-  for (bitboard set = board.rooks & own; set; set &= set - 1) {
+  for (bitboard set = board.rooks() & own; set; set &= set - 1) {
     const Coord s = Coord(std::countr_zero(set));
     total += ROOK_MOBILITY * std::popcount(board.rook_attacks(s) & not_own);
   }
-  for (bitboard set = board.knights & own; set; set &= set - 1) {
+  for (bitboard set = board.knights() & own; set; set &= set - 1) {
     const Coord s = Coord(std::countr_zero(set));
     total += KNIGHT_MOBILITY * std::popcount(knight_attacks[s] & not_own);
   }
-  for (bitboard set = board.bishops & own; set; set &= set - 1) {
+  for (bitboard set = board.bishops() & own; set; set &= set - 1) {
     const Coord s = Coord(std::countr_zero(set));
     total += BISHOP_MOBILITY * std::popcount(board.bishop_attacks(s) & not_own);
   }
-  for (bitboard set = board.queens & own; set; set &= set - 1) {
+  for (bitboard set = board.queens() & own; set; set &= set - 1) {
     const Coord s = Coord(std::countr_zero(set));
     total += QUEEN_MOBILITY * std::popcount(board.queen_attacks(s) & not_own);
   }
@@ -72,16 +68,16 @@ int Eval::mobility(Color c) const {
 }
 
 int Eval::king_shelter(Color c) const {
-  const bool castled = board.castling_flags & (c == WHITE ? WHITE_CASTLED_BITS : BLACK_CASTLED_BITS);
+  const bool castled = board.has_castled(c);
   const int bonus = castled ? CASTLED_BONUS : 0;
-  const bitboard king = board.kings & board.color_to_board(c);
+  const bitboard king = board.kings() & board.color_to_board(c);
   if (!king) return bonus;  // no king: nothing to shelter
   const int square = std::countr_zero(king);
   const int home_rank = c == WHITE ? 0 : 7;
   const int file = file_of(Coord(square));
   if (rank_of(Coord(square)) != home_rank || file == 3 || file == 4) return bonus;
 
-  const bitboard own_pawns = board.pawns & board.color_to_board(c);
+  const bitboard own_pawns = board.pawns() & board.color_to_board(c);
   const int second_rank = c == WHITE ? 1 : 6;
   const int third_rank = c == WHITE ? 2 : 5;
   const int first_file = file >= 5 ? 5 : 0;
@@ -98,7 +94,7 @@ int Eval::king_shelter(Color c) const {
 int Eval::outposts(Color c) const {
   const bitboard outpost_squares = board.get_pawn_attacks(c) & ~board.get_pawn_attacks(invert(c));
   int total = 0;
-  for (bitboard set = board.knights & board.color_to_board(c) & outpost_squares; set; set &= set - 1)
+  for (bitboard set = board.knights() & board.color_to_board(c) & outpost_squares; set; set &= set - 1)
     total += outpost_table[entry_of(c, std::countr_zero(set))];
   return total;
 }

@@ -1,29 +1,13 @@
-// Scores, the mate and window bounds, and piece values; the static evaluation (Eval). The
-// board includes this header for Score and value(), so the Board is only declared here;
-// eval.cpp and pawns.cpp define the evaluation and the pawn-structure term with its pawn
-// hash table (eval/pawns.h).
+// The static evaluation (Eval); eval.cpp and pawns.cpp define it and the pawn-structure
+// term with its pawn hash table (eval/pawns.h).
 #pragma once
 
 #include <cstdint>
 
 #include "board/common.h"
 
-typedef std::int16_t Score;
-
-// Scores of the search, from the side to move's point of view: a mate delivered at ply p is
-// worth MATE_SCORE - p, and a larger magnitude than MATE_BOUND marks a mate.
-constexpr Score MATE_SCORE = 20000;
-constexpr Score MATE_BOUND = 19744;  // 20000 - 256: a larger magnitude is a mate score
-constexpr Score INFINITE_SCORE = 30000;
 // The largest magnitude of a static evaluation, so that none reads as a mate.
 constexpr Score MAX_EVALUATION = MATE_BOUND - 1;
-
-// Piece values in centipawns; the king counts 0.
-inline Score value(Kind k) {
-  KV_ASSERT(k >= PAWN && k <= KING);
-  static constexpr Score values[6] = {100, 500, 325, 325, 975, 0};
-  return values[k];
-}
 
 struct Board;
 
@@ -54,8 +38,6 @@ extern const int outpost_table[64];
 class Eval {
  public:
   explicit Eval(const Board& b);
-  // The search hands over its window too; the evaluation does not use it.
-  Eval(const Board& b, Score alpha, Score beta);
 
   // The position's score for the side to move: positive is good for the side to move. The
   // terms are summed in int and the sum is held within +-MAX_EVALUATION.
@@ -79,5 +61,4 @@ class Eval {
   const Board& board;
   int pawn_counts[2];
   int major_counts[2];
-  int minor_counts[2];
 };

@@ -35,8 +35,8 @@ inline bitboard beside(bitboard b) { return ((b << 1) & NOT_FILE_A) | ((b >> 1) 
 // Sum of the values of the colour's pawns on `which`, each pawn counting as blocked when its
 // stop square is in `blockers`.
 int pawn_values(const Board& board, Color c, bitboard which, bitboard blockers) {
-  const bitboard own_pawns = board.pawns & board.color_to_board(c);
-  const bitboard enemy_pawns = board.pawns & board.color_to_board(invert(c));
+  const bitboard own_pawns = board.pawns() & board.color_to_board(c);
+  const bitboard enemy_pawns = board.pawns() & board.color_to_board(invert(c));
   const bitboard enemy_attacks = board.get_pawn_attacks(invert(c));
   int total = 0;
   for (bitboard set = which & own_pawns; set; set &= set - 1) {
@@ -84,8 +84,8 @@ int pawn_values(const Board& board, Color c, bitboard which, bitboard blockers) 
 // changes the outcome only for a pawn with no own pawn beside it and one diagonally ahead
 // of it; any other pawn is valued alike blocked or not.
 bitboard changed_by_piece_blockers(const Board& board, Color c) {
-  const bitboard own_pawns = board.pawns & board.color_to_board(c);
-  const bitboard stopped = own_pawns & backward(board.occupied & ~board.pawns, c);
+  const bitboard own_pawns = board.pawns() & board.color_to_board(c);
+  const bitboard stopped = own_pawns & backward(board.occupied & ~board.pawns(), c);
   return stopped & ~beside(own_pawns) & beside(backward(own_pawns, c));
 }
 
@@ -95,7 +95,7 @@ int piece_blocker_correction(const Board& board, Color c) {
   const bitboard changed = changed_by_piece_blockers(board, c);
   if (!changed) return 0;
   return pawn_values(board, c, changed, board.occupied) -
-         pawn_values(board, c, changed, board.pawns);
+         pawn_values(board, c, changed, board.pawns());
 }
 
 }  // namespace
@@ -117,8 +117,8 @@ Score Eval::pawn_score() const {
     return Score(entry.score + pieces_blocking);
   }
   ph_misses++;
-  const Score pawns_only = Score(pawn_values(board, WHITE, board.pawns, board.pawns) -
-                                 pawn_values(board, BLACK, board.pawns, board.pawns));
+  const Score pawns_only = Score(pawn_values(board, WHITE, board.pawns(), board.pawns()) -
+                                 pawn_values(board, BLACK, board.pawns(), board.pawns()));
   ph_writes++;
   if (entry.key != 0) ph_collisions++;  // differs from key, or it would have been a hit
   entry.key = key;

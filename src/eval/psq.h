@@ -3,7 +3,7 @@
 // rank (row 7), columns from file a to h. The board sums them incrementally (psq_sums).
 #pragma once
 
-#include "eval/eval.h"
+#include "board/common.h"
 
 extern const Score opening_table[6][64];
 extern const Score endgame_table[6][64];

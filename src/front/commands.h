@@ -28,7 +28,7 @@ enum Command_Category : int {
 
 struct Command_Record {
   Command code;
-  int category;
+  Command_Category category;
   const char* name;
   const char* arguments;
   const char* help;

@@ -49,7 +49,7 @@ bool Session::tool_should_stop() {
   input.read_available();
   if (!input.queued().empty()) {
     const Input_Line& next = input.queued().front();
-    const string_vector words = next.too_long ? string_vector() : tokenize(next.text.c_str());
+    const string_vector words = next.too_long ? string_vector() : tokenize(next.text);
     const Command code = words.empty() ? NO_COMMAND : match_command(words[0]);
     // Only the next command decides: anything else queued first waits its turn, and the
     // tool runs to its end.

@@ -5,30 +5,11 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/castling.h"
 #include "board/genmoves.h"
 #include "notation/notation.h"
 
 namespace {
-
-struct Castling_Row {
-  Color color;
-  Coord from, to;
-  const char* san;
-};
-
-constexpr Castling_Row CASTLING_ROWS[4] = {
-    {WHITE, 4, 6, "O-O"},
-    {WHITE, 4, 2, "O-O-O"},
-    {BLACK, 60, 62, "O-O"},
-    {BLACK, 60, 58, "O-O-O"},
-};
-
-const Castling_Row* castling_row(const Move& m) {
-  if (m.kind != KING) return nullptr;
-  for (const Castling_Row& row : CASTLING_ROWS)
-    if (row.color == m.color && row.from == m.from && row.to == m.to) return &row;
-  return nullptr;
-}
 
 bool is_file_letter(char c) { return c >= 'a' && c <= 'h'; }
 bool is_rank_digit(char c) { return c >= '1' && c <= '8'; }
@@ -70,7 +51,7 @@ Move Board::from_calg(const std::string& s) const {
 std::string Board::to_san(const Move& m) const {
   if (m == NULL_MOVE) return "<null>";
   if (m.kind == NULL_KIND) return "<san?>";
-  if (const Castling_Row* row = castling_row(m)) return row->san;
+  if (const Castling* c = castling_of(m)) return c->king_side ? "O-O" : "O-O-O";
 
   std::string san;
   if (m.kind != PAWN) san += to_char(m.kind);
@@ -102,15 +83,13 @@ std::string Board::to_san(const Move& m) const {
 
 Move Board::from_san(const std::string& text) const {
   if (text.compare(0, 5, "O-O-O") == 0 || text.compare(0, 3, "O-O") == 0) {
-    bool queen_side = text.compare(0, 5, "O-O-O") == 0;
-    const Castling_Row& row = CASTLING_ROWS[(to_move == BLACK ? 2 : 0) + (queen_side ? 1 : 0)];
-    Move castle(row.from, row.to, to_move, KING);
+    const Castling& c = castling(to_move, text.compare(0, 5, "O-O-O") != 0);
+    const Move castle = castling_move(c);
     // The castling is taken only when it is a legal move here: a king move of two files
     // without the rights, the king and rook in place or a safe path would otherwise reach
     // the move maker, which trusts the move it is given.
-    Coord corner = queen_side ? Coord(row.from - 4) : Coord(row.from + 3);
-    if (get_kind(row.from) != KING || get_color(row.from) != to_move ||
-        get_kind(corner) != ROOK || get_color(corner) != to_move)
+    if (get_kind(c.king_from) != KING || get_color(c.king_from) != to_move ||
+        get_kind(c.rook_from) != ROOK || get_color(c.rook_from) != to_move)
       san_failure(*this, text);
     Move_Vector moves(*this);
     for (int i = 0; i < moves.count; i++) {

@@ -8,16 +8,12 @@
 
 namespace {
 
-bool is_separator(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ';';
-}
-
 // A field of decimal digits only, as its value modulo 2^16; false if any other character.
 bool read_counter(const std::string& field, std::uint16_t& value) {
   std::uint32_t v = 0;
   for (char ch : field) {
     if (!std::isdigit(static_cast<unsigned char>(ch))) return false;
-    v = (v * 10 + std::uint32_t(atoi(ch))) & 0xffff;
+    v = (v * 10 + std::uint32_t(digit_value(ch))) & 0xffff;
   }
   value = std::uint16_t(v);
   return true;
@@ -43,7 +39,7 @@ void read_placement(const std::string& field, Placed_Piece (&grid)[64]) {
       grid[make_coord(rank, file)] = {k, std::isupper(u) ? WHITE : BLACK};
       file++;
     } else if (std::isdigit(u)) {
-      file += atoi(ch);
+      file += digit_value(ch);
       if (file > 8) throw std::string("Bad FEN: a rank holds more than eight squares");
     } else if (ch == '/') {
       if (--rank < 0) throw std::string("Bad FEN: more than eight ranks");
@@ -67,10 +63,10 @@ Coord read_en_passant(const std::string& field) {
 
 void write_castling(std::string& text, const Board& b) {
   const std::size_t before = text.size();
-  if (b.white_can_castle_king_side) text += 'K';
-  if (b.white_can_castle_queen_side) text += 'Q';
-  if (b.black_can_castle_king_side) text += 'k';
-  if (b.black_can_castle_queen_side) text += 'q';
+  if (b.has_castling_right(WHITE_KING_SIDE)) text += 'K';
+  if (b.has_castling_right(WHITE_QUEEN_SIDE)) text += 'Q';
+  if (b.has_castling_right(BLACK_KING_SIDE)) text += 'k';
+  if (b.has_castling_right(BLACK_QUEEN_SIDE)) text += 'q';
   if (text.size() == before) text += '-';
 }
 
@@ -93,35 +89,17 @@ char piece_letter(const Board& b, Coord sq) {
 }  // namespace
 
 void check_kings(const Board& b) {
-  if (std::popcount(b.kings & b.white_pieces) != 1 || std::popcount(b.kings & b.black_pieces) != 1)
+  if (std::popcount(b.kings() & b.white_pieces()) != 1 || std::popcount(b.kings() & b.black_pieces()) != 1)
     throw std::string("Bad FEN: each side needs exactly one king");
 }
 
 void check_playable(const Board& b) {
   check_kings(b);
-  const Coord white_king = Coord(std::countr_zero(b.kings & b.white_pieces));
-  if (king_attacks[white_king] & b.kings & b.black_pieces)
+  const Coord white_king = Coord(std::countr_zero(b.kings() & b.white_pieces()));
+  if (king_attacks[white_king] & b.kings() & b.black_pieces())
     throw std::string("Bad FEN: the kings stand next to each other");
   if (b.in_check(invert(b.to_move)))
     throw std::string("Bad FEN: the side not to move is in check");
-}
-
-string_vector split_epd(const std::string& text) {
-  string_vector fields;
-  std::string field;
-  bool quoted = false;
-  for (char ch : text) {
-    if (ch == '"') {
-      quoted = !quoted;
-    } else if (!quoted && is_separator(ch)) {
-      if (!field.empty()) fields.push_back(field);
-      field.clear();
-    } else {
-      field += ch;
-    }
-  }
-  if (!field.empty()) fields.push_back(field);
-  return fields;
 }
 
 std::string square_name(Coord sq) {
@@ -166,7 +144,7 @@ Board Board::from_fen(const string_vector& fields, bool epd) {
   return b;
 }
 
-Board Board::from_fen(const std::string& text, bool epd) { return from_fen(split_epd(text), epd); }
+Board Board::from_fen(const std::string& text, bool epd) { return from_fen(tokenize(text), epd); }
 
 std::string Board::to_fen() const {
   std::string text;

@@ -8,10 +8,6 @@
 #include "board/board.h"
 #include "notation/util.h"
 
-// Splits an EPD or FEN line into fields at blanks and semicolons outside double quotes;
-// quotes are dropped, empty fields never produced.
-string_vector split_epd(const std::string& text);
-
 // Refuses (with an error text) a position the game cannot be played from: anything but
 // exactly one king of each colour. The FEN reader accepts such placements.
 void check_kings(const Board& b);

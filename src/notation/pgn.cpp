@@ -2,6 +2,9 @@
 // results) and the replay of the main line on the reader's board.
 #include "notation/pgn.h"
 
+#include "board/castling.h"
+#include "notation/notation.h"
+
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -37,10 +40,8 @@ std::string refusal(const std::string& path) {
 }
 
 // The king's move of a castling text: "O-O-O..." queen-side, any other "O-O..." king-side.
-Move castling_move(Color side, const std::string& text) {
-  const bool queen_side = text.compare(0, 5, "O-O-O") == 0;
-  const Coord from = side == WHITE ? 4 : 60;
-  return Move(from, Coord(queen_side ? from - 2 : from + 2), side, KING);
+Move castling_of_text(Color side, const std::string& text) {
+  return castling_move(castling(side, text.compare(0, 5, "O-O-O") != 0));
 }
 
 }  // namespace
@@ -261,10 +262,12 @@ void PGN_Reader::read_moves(PGN_Game& game) {
   auto fen = game.tags.find("FEN");
   if (fen != game.tags.end()) {
     board = Board::from_fen(fen->second, false);
-    // The move generator and the check test need exactly one king of each colour.
-    if (std::popcount(board.kings & board.white_pieces) != 1 ||
-        std::popcount(board.kings & board.black_pieces) != 1)
+    // The move generator and the check test need a position play can reach.
+    try {
+      check_playable(board);
+    } catch (const std::string&) {
       throw "Bad FEN position: " + input_excerpt(fen->second);
+    }
   } else {
     board = Board();
   }
@@ -293,7 +296,7 @@ void PGN_Reader::read_moves(PGN_Game& game) {
     // whether it is possible here is the board's decision, like for any other move. The
     // SAN reader looks at no more than the first ten characters of a move, so it gets the
     // excerpt of the token: the same move, and its report of a failure stays short.
-    Move m = token.compare(0, 3, "O-O") == 0 ? castling_move(board.to_move, token)
+    Move m = token.compare(0, 3, "O-O") == 0 ? castling_of_text(board.to_move, token)
                                               : board.from_san(input_excerpt(token));
     // replay_move also refuses a castling that is not available and anything else the
     // move maker could not handle.

@@ -36,12 +36,11 @@ int32 parse_int32(const std::string& word, const std::string& command, int32 sca
   return int32(product);
 }
 
-string_vector tokenize(const char* line) {
+string_vector tokenize(std::string_view line) {
   string_vector words;
   std::string word;
   bool quoted = false;
-  for (const char* p = line; *p; ++p) {
-    char c = *p;
+  for (const char c : line) {
     if (c == '"') {
       quoted = !quoted;
     } else if (!quoted && (std::isspace(static_cast<unsigned char>(c)) || c == ';')) {
@@ -62,9 +61,9 @@ std::string upper_case(std::string text) {
   return text;
 }
 
-int atoi(char digit) {
+int digit_value(char digit) {
   const unsigned char c = static_cast<unsigned char>(digit);
-  KV_ASSERT(isdigit (c));
+  KV_ASSERT(std::isdigit(c));
   return c - '0';
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/common.h"
@@ -21,9 +22,10 @@ int32 parse_int32(const std::string& word, const std::string& command, int32 sca
 // Throws "COMMAND: WORD is out of range", the word cut short if it is long.
 [[noreturn]] void out_of_range(const std::string& command, const std::string& word);
 
-// Splits a command line into words: white space and semicolons separate words outside
-// double quotes; a double quote toggles quoting and is never part of a word.
-string_vector tokenize(const char* line);
+// Splits a command line, or an EPD or FEN text, into words: white space and semicolons
+// separate words outside double quotes; a double quote toggles quoting and is never part of
+// a word; no word is empty.
+string_vector tokenize(std::string_view line);
 
 std::string upper_case(std::string text);
 
@@ -31,4 +33,4 @@ std::string upper_case(std::string text);
 bool all_digits(const std::string& word);
 
 // Value 0-9 of a digit character; asserts that it is one.
-int atoi(char c);
+int digit_value(char c);

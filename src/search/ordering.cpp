@@ -2,6 +2,7 @@
 // tables kept at cut-offs and the history table kept at stored best moves.
 #include <cstring>
 
+#include "board/castling.h"
 #include "search/search_engine.h"
 
 namespace {
@@ -18,13 +19,6 @@ constexpr int32 KILLER_UP_SCORE = 24999;
 constexpr int32 KILLER2_SCORE = 10000;
 constexpr int32 KILLER2_UP_SCORE = 9999;
 constexpr int32 CASTLING_SCORE = 5000;
-
-bool is_castling(const Move& m) {
-  if (m.kind != KING) return false;
-  if (m.color == WHITE) return m.from == 4 && (m.to == 2 || m.to == 6);
-  if (m.color == BLACK) return m.from == 60 && (m.to == 58 || m.to == 62);
-  return false;
-}
 
 }  // namespace
 
@@ -76,7 +70,7 @@ void Search_Engine::score_moves(const Board& b, int ply, const Move_Vector& move
       s += KILLER2_SCORE;
     } else if (up && m == killers2[ply - 2]) {
       s += KILLER2_UP_SCORE;
-    } else if (is_castling(m)) {
+    } else if (castling_of(m)) {
       s += CASTLING_SCORE;
     } else {
       if (mate_history_max != 0)

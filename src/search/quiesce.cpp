@@ -23,8 +23,8 @@ struct Exchange_Board {
   bitboard occupied, occupied_45, occupied_90, occupied_135;
 
   explicit Exchange_Board(const Board& b)
-      : by_color{b.white_pieces, b.black_pieces},
-        by_kind{b.pawns, b.rooks, b.knights, b.bishops, b.queens, b.kings},
+      : by_color{b.white_pieces(), b.black_pieces()},
+        by_kind{b.pawns(), b.rooks(), b.knights(), b.bishops(), b.queens(), b.kings()},
         occupied(b.occupied),
         occupied_45(b.occupied_45),
         occupied_90(b.occupied_90),
@@ -127,7 +127,7 @@ Score Search_Engine::quiesce(const Board& b, Score alpha, Score beta) {
   ++qnodes;
   tick();
 
-  const Score e = Eval(b, alpha, beta).evaluate();
+  const Score e = Eval(b).evaluate();
   if (e + DELTA_MARGIN < alpha) {
     ++dlt;
     return alpha;

@@ -30,7 +30,6 @@ void Search_Engine::Table_Storage::clear() { zero_block(block, TT_SIZE * sizeof(
 Search_Engine::Table_Storage::~Table_Storage() { free_block(block); }
 
 Search_Engine::Search_Engine() {
-  tt_size = TT_SIZE;
   tt = tt_storage.allocate();
   KV_ASSERT(tt != nullptr);
   rt.clear();

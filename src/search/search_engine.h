@@ -169,7 +169,6 @@ class Search_Engine {
 
   // Transposition table.
   static constexpr std::size_t TT_SIZE = std::size_t(1) << 20;
-  std::size_t tt_size = TT_SIZE;
   TT_Entry* tt = nullptr;
   counter tt_hits = 0, tt_misses = 0, tt_writes = 0, tt_collisions = 0;
 

@@ -39,8 +39,8 @@ std::string cut_back(std::uintmax_t lines) {
 void write_pawn_line(std::ostream& os, const Board& board) {
   char line[LINE_BYTES];
   int n = 0;
-  for (bitboard side : {board.white_pieces, board.black_pieces}) {
-    const bitboard pawns = board.pawns & side;
+  for (bitboard side : {board.white_pieces(), board.black_pieces()}) {
+    const bitboard pawns = board.pawns() & side;
     for (int sq = 0; sq < 64; ++sq) {
       line[n++] = (pawns >> sq) & 1 ? '1' : '0';
       line[n++] = ' ';

@@ -33,7 +33,7 @@ void PSQ_Statistics::sample(const Board& board, Color result) {
   double(&black_class)[6][64] = class_counts(*this, BLACK, result);
   for (int k = PAWN; k <= KING; ++k) {
     bitboard pieces = board.kind_to_board(Kind(k));
-    for (bitboard b = pieces & board.white_pieces; b; b &= b - 1) {
+    for (bitboard b = pieces & board.white_pieces(); b; b &= b - 1) {
       int s = std::countr_zero(b);
       counts[k][s] += 1;
       counts[k][s ^ 7] += 1;
@@ -42,7 +42,7 @@ void PSQ_Statistics::sample(const Board& board, Color result) {
     }
     total += 2;
     class_total(*this, BLACK, result) += 2;
-    for (bitboard b = pieces & board.black_pieces; b; b &= b - 1) {
+    for (bitboard b = pieces & board.black_pieces(); b; b &= b - 1) {
       int t = std::countr_zero(b) ^ 56;
       counts[k][t] += 1;
       counts[k][t ^ 7] += 1;

@@ -82,10 +82,10 @@ TEST(ApplyTest, CastlingMovesTheRook) {
   EXPECT_EQ(b.get_kind(5), ROOK);
   EXPECT_EQ(b.get_kind(7), NULL_KIND);
   EXPECT_EQ(b.get_kind(4), NULL_KIND);
-  EXPECT_FALSE(b.white_can_castle_king_side);
-  EXPECT_FALSE(b.white_can_castle_queen_side);
-  EXPECT_TRUE(b.white_castled_king_side);
-  EXPECT_FALSE(b.white_castled_queen_side);
+  EXPECT_FALSE(b.has_castling_right(WHITE_KING_SIDE));
+  EXPECT_FALSE(b.has_castling_right(WHITE_QUEEN_SIDE));
+  EXPECT_TRUE(b.castling_flags & WHITE_CASTLED_KING_SIDE);
+  EXPECT_FALSE(b.castling_flags & WHITE_CASTLED_QUEEN_SIDE);
   EXPECT_EQ(b.half_move_clock, 6);
   EXPECT_EQ(b.to_move, BLACK);
   EXPECT_TRUE(consistent(b));
@@ -93,7 +93,7 @@ TEST(ApplyTest, CastlingMovesTheRook) {
   EXPECT_EQ(b.get_kind(58), KING);
   EXPECT_EQ(b.get_kind(59), ROOK);
   EXPECT_EQ(b.get_kind(56), NULL_KIND);
-  EXPECT_TRUE(b.black_castled_queen_side);
+  EXPECT_TRUE(b.castling_flags & BLACK_CASTLED_QUEEN_SIDE);
   EXPECT_EQ(b.castling_flags, 0x21);
   EXPECT_EQ(b.full_move_number, 10);
   EXPECT_EQ(b.to_fen(), "2kr3r/8/8/8/8/8/8/R4RK1 w - - 7 10");
@@ -120,7 +120,7 @@ TEST(ApplyTest, CastlingRightsLost) {
   for (const auto& c : cases) {
     Board b = fen(c.fen);
     play(b, c.move);
-    EXPECT_EQ(split_epd(b.to_fen())[2], c.rights) << c.fen << " " << c.move;
+    EXPECT_EQ(tokenize(b.to_fen())[2], c.rights) << c.fen << " " << c.move;
     EXPECT_TRUE(consistent(b)) << c.fen << " " << c.move;
   }
 }

@@ -17,8 +17,8 @@ namespace board_checks {
 
 // Every invariant of the board against a full recount; reports the first field that differs.
 inline ::testing::AssertionResult consistent(const Board& b) {
-  if (b.white_pieces & b.black_pieces) return ::testing::AssertionFailure() << "colours overlap";
-  if ((b.white_pieces | b.black_pieces) != b.occupied)
+  if (b.white_pieces() & b.black_pieces()) return ::testing::AssertionFailure() << "colours overlap";
+  if ((b.white_pieces() | b.black_pieces()) != b.occupied)
     return ::testing::AssertionFailure() << "colours do not make up occupied";
   bitboard kinds = 0;
   for (int k = PAWN; k <= KING; k++) {

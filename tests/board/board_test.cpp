@@ -57,14 +57,14 @@ TEST(BoardTest, CastlingFlagBitOrder) {
     void (*set)(Board&);
     uint8 bit;
   } cases[] = {
-      {[](Board& x) { x.white_castled_king_side = 1; }, 0x01},
-      {[](Board& x) { x.white_castled_queen_side = 1; }, 0x02},
-      {[](Board& x) { x.white_can_castle_queen_side = 1; }, 0x04},
-      {[](Board& x) { x.white_can_castle_king_side = 1; }, 0x08},
-      {[](Board& x) { x.black_castled_king_side = 1; }, 0x10},
-      {[](Board& x) { x.black_castled_queen_side = 1; }, 0x20},
-      {[](Board& x) { x.black_can_castle_queen_side = 1; }, 0x40},
-      {[](Board& x) { x.black_can_castle_king_side = 1; }, 0x80},
+      {[](Board& x) { x.castling_flags |= WHITE_CASTLED_KING_SIDE; }, 0x01},
+      {[](Board& x) { x.castling_flags |= WHITE_CASTLED_QUEEN_SIDE; }, 0x02},
+      {[](Board& x) { x.castling_flags |= CASTLING_RIGHT_BITS[WHITE_QUEEN_SIDE]; }, 0x04},
+      {[](Board& x) { x.castling_flags |= CASTLING_RIGHT_BITS[WHITE_KING_SIDE]; }, 0x08},
+      {[](Board& x) { x.castling_flags |= BLACK_CASTLED_KING_SIDE; }, 0x10},
+      {[](Board& x) { x.castling_flags |= BLACK_CASTLED_QUEEN_SIDE; }, 0x20},
+      {[](Board& x) { x.castling_flags |= CASTLING_RIGHT_BITS[BLACK_QUEEN_SIDE]; }, 0x40},
+      {[](Board& x) { x.castling_flags |= CASTLING_RIGHT_BITS[BLACK_KING_SIDE]; }, 0x80},
   };
   for (const auto& c : cases) {
     b.castling_flags = 0;

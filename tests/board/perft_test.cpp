@@ -24,7 +24,7 @@ std::vector<Perft_Line> read_suite(const std::string& name) {
   std::vector<Perft_Line> lines;
   std::string text;
   while (std::getline(in, text)) {
-    const string_vector fields = split_epd(text);
+    const string_vector fields = tokenize(text);
     if (fields.size() < 4) continue;
     Perft_Line line;
     line.fen = fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3];

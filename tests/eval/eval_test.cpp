@@ -159,9 +159,9 @@ TEST(EvalTest, KingShelter) {
     for (int side = 0; side < 2; side++) {
       Board castled = b;
       if (c.color == WHITE)
-        (side ? castled.white_castled_queen_side : castled.white_castled_king_side) = 1;
+        castled.castling_flags |= side ? WHITE_CASTLED_QUEEN_SIDE : WHITE_CASTLED_KING_SIDE;
       else
-        (side ? castled.black_castled_queen_side : castled.black_castled_king_side) = 1;
+        castled.castling_flags |= side ? BLACK_CASTLED_QUEEN_SIDE : BLACK_CASTLED_KING_SIDE;
       EXPECT_EQ(Eval(castled).king_shelter(c.color), c.castled) << c.fen;
       EXPECT_EQ(Eval(castled).king_shelter(invert(c.color)), Eval(b).king_shelter(invert(c.color)))
           << "the other side's castling plays no part: " << c.fen;
@@ -171,7 +171,7 @@ TEST(EvalTest, KingShelter) {
   Board kingless = fen("4k3/8/8/8/8/8/5PPP/6K1 w - - 0 1");
   kingless.clear_piece(KING, WHITE, 6);
   EXPECT_EQ(Eval(kingless).king_shelter(WHITE), 0);
-  kingless.white_castled_king_side = 1;
+  kingless.castling_flags |= WHITE_CASTLED_KING_SIDE;
   EXPECT_EQ(Eval(kingless).king_shelter(WHITE), 35);
 }
 

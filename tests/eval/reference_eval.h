@@ -96,8 +96,7 @@ inline bool cannot_mate(const Board& b, Color c) {
 }
 
 inline int king_shelter(const Board& b, Color c) {
-  const bool castled = c == WHITE ? (b.white_castled_king_side || b.white_castled_queen_side)
-                                  : (b.black_castled_king_side || b.black_castled_queen_side);
+  const bool castled = c == WHITE ? (b.castling_flags & 0x03) != 0 : (b.castling_flags & 0x30) != 0;
   const int home = c == WHITE ? 0 : 7;
   const int step = c == WHITE ? 1 : -1;
   int shelter = 0;

@@ -24,7 +24,7 @@ inline std::vector<Board> epd_positions(const std::string& name) {
   std::ifstream in(data_dir() + "/" + name);
   std::string line;
   while (std::getline(in, line)) {
-    string_vector fields = split_epd(line);
+    string_vector fields = tokenize(line);
     if (fields.size() < 4) continue;
     fields.resize(4);
     boards.push_back(Board::from_fen(fields, true));
@@ -85,10 +85,9 @@ inline Board mirrored(const Board& b) {
   }
   m.set_color(invert(b.to_move));
   for (int right = 0; right < 4; right++) m.set_castling_right(right ^ 2, b.has_castling_right(right));
-  m.white_castled_king_side = b.black_castled_king_side;
-  m.white_castled_queen_side = b.black_castled_queen_side;
-  m.black_castled_king_side = b.white_castled_king_side;
-  m.black_castled_queen_side = b.white_castled_queen_side;
+  // The has-castled bits change colour (the rights are set by the mirrored FEN).
+  const uint8 castled = uint8(((b.castling_flags & 0x03) << 4) | ((b.castling_flags & 0x30) >> 4));
+  m.castling_flags = uint8((m.castling_flags & ~0x33) | castled);
   if (b.en_passant_square) m.set_en_passant_square(Coord(b.en_passant_square ^ 56));
   m.half_move_clock = b.half_move_clock;
   m.full_move_number = b.full_move_number;

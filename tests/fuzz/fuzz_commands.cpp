@@ -92,9 +92,9 @@ std::string quoted_line(const string_vector& words) {
 void check_board() {
   const Board& b = Session::board;
   fuzz::check(b.compute_hash() == b.hash, "the board's hash is out of step");
-  fuzz::check(std::popcount(b.kings & b.white_pieces) == 1 && std::popcount(b.kings & b.black_pieces) == 1,
+  fuzz::check(std::popcount(b.kings() & b.white_pieces()) == 1 && std::popcount(b.kings() & b.black_pieces()) == 1,
               "the board has not one king a side");
-  fuzz::check(!(b.pawns & 0xFF000000000000FFULL), "a pawn stands on a back rank");
+  fuzz::check(!(b.pawns() & 0xFF000000000000FFULL), "a pawn stands on a back rank");
   const std::string fen = b.to_fen();
   try {
     fuzz::check(Board::from_fen(fen, false).to_fen() == fen, "the board's FEN does not read back");
@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.size() > LINE_LIMIT) continue;
     line.resize(std::strlen(line.c_str()));  // the text ends at its first NUL
 
-    string_vector words = tokenize(line.c_str());
+    string_vector words = tokenize(line);
     if (!words.empty()) {
       const string_vector given = words;
       if (!bound_command(words)) continue;

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool tokens = data[0] & 2;
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   try {
-    Board b = tokens ? Board::from_fen(split_epd(text), epd) : Board::from_fen(text, epd);
+    Board b = tokens ? Board::from_fen(tokenize(text), epd) : Board::from_fen(text, epd);
     exercise(b);
   } catch (const std::string&) {
   }

@@ -227,15 +227,15 @@ TEST(FenTest, SplitEpd) {
       {"unterminated \"quote ; here", {"unterminated", "quote ; here"}},
       {"8/8 w KQkq - ;D1 20 ;D2 400", {"8/8", "w", "KQkq", "-", "D1", "20", "D2", "400"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(split_epd(c.text), c.fields) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(tokenize(c.text), c.fields) << c.text;
 }
 
 TEST(FenTest, SquareNames) {
   EXPECT_EQ(square_name(0), "a1");
   EXPECT_EQ(square_name(28), "e4");
   EXPECT_EQ(square_name(63), "h8");
-  EXPECT_EQ(atoi('0'), 0);
-  EXPECT_EQ(atoi('7'), 7);
+  EXPECT_EQ(digit_value('0'), 0);
+  EXPECT_EQ(digit_value('7'), 7);
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ TEST(SanTest, RoundTripOverThePerftSuite) {
   };
   testing::internal::CaptureStderr();  // the reports of the refused texts
   while (std::getline(suite, line)) {
-    string_vector fields = split_epd(line);
+    string_vector fields = tokenize(line);
     if (fields.size() < 4) continue;
     check_all(Board::from_fen(string_vector(fields.begin(), fields.begin() + 4), true), check_all,
               2);

@@ -54,7 +54,7 @@ TEST_F(Exchange, AgreesWithTheCaptureByCaptureReference) {
       const Move_Vector moves(b);
       for (int i = 0; i < moves.count; ++i) {
         Board after = b;
-        if (after.apply(moves.moves[i]) && std::popcount(after.kings) == 2) boards.push_back(after);
+        if (after.apply(moves.moves[i]) && std::popcount(after.kings()) == 2) boards.push_back(after);
       }
     }
   ASSERT_GT(boards.size(), 5000u);

@@ -13,15 +13,15 @@ namespace see_reference {
 inline void apply_capture(Board& b, const Move& m) {
   const Coord from = m.from, to = m.to;
   const bitboard from_bit = masks_0[from], to_bit = masks_0[to];
-  b.white_pieces &= ~from_bit;
-  b.black_pieces &= ~from_bit;
+  b.by_color[WHITE] &= ~from_bit;
+  b.by_color[BLACK] &= ~from_bit;
   b.kind_to_board(m.kind) &= ~from_bit;
   b.occupied &= ~from_bit;
   b.occupied_45 &= ~masks_45[from];
   b.occupied_90 &= ~masks_90[from];
   b.occupied_135 &= ~masks_135[from];
-  b.white_pieces ^= to_bit;
-  b.black_pieces ^= to_bit;
+  b.by_color[WHITE] ^= to_bit;
+  b.by_color[BLACK] ^= to_bit;
   b.kind_to_board(m.capture) &= ~to_bit;
   b.kind_to_board(m.kind) |= to_bit;
   if (m.en_passant) {
@@ -33,9 +33,9 @@ inline void apply_capture(Board& b, const Move& m) {
     b.occupied_135 |= masks_135[to];
     const Coord victim = Coord(b.to_move == WHITE ? b.en_passant_square - 8 : b.en_passant_square + 8);
     const bitboard victim_bit = masks_0[victim];
-    b.white_pieces &= ~victim_bit;
-    b.black_pieces &= ~victim_bit;
-    b.pawns &= ~victim_bit;
+    b.by_color[WHITE] &= ~victim_bit;
+    b.by_color[BLACK] &= ~victim_bit;
+    b.by_kind[PAWN] &= ~victim_bit;
     b.occupied &= ~victim_bit;
     b.occupied_45 &= ~masks_45[victim];
     b.occupied_90 &= ~masks_90[victim];
