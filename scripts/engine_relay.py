@@ -44,12 +44,9 @@ def main(argv):
     if not command:
         raise SystemExit("engine_relay: no engine command after --")
     engine = subprocess.Popen(command, stdin=subprocess.PIPE)
-    # Only the engine holds xboard's output pipe, so that xboard sees it close when the
-    # engine dies.
-    devnull = os.open(os.devnull, os.O_WRONLY)
-    os.dup2(devnull, 1)
-    os.dup2(devnull, 2)
 
+    # Ending with the engine also lets go of xboard's output pipe, which the relay holds
+    # too: xboard sees the engine's output end when it dies.
     def watch():
         os._exit(exit_status(engine.wait()))
 
