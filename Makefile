@@ -8,7 +8,7 @@ BENCH_DIR := build-bench
 WINDOWS_DIR := build-windows
 
 .PHONY: all deps build engine run test test-release test-asan windows test-windows bench bench-wac \
-  match install install-files clean
+  match gauntlet install install-files clean
 
 all: build
 
@@ -65,6 +65,15 @@ bench: deps
 # xboard's debug log go to build/match; fails when a game is lost by a fault.
 match: build
 	@scripts/match --engine $(BUILD_DIR)/korvane --out $(BUILD_DIR)/match $(MATCH_ARGS)
+
+# Korvane against the engines Debian ships (fairymax, sjeng, phalanx, gnuchess, stockfish with
+# a set Elo), several games at once in headless xboards, each opening of
+# scripts/gauntlet-openings.epd with both colours: 10 games per opponent at 10 s + 0.1 s by
+# default (override with GAUNTLET_ARGS="--engines fairymax,stockfish1800 --games 40 --tc 1
+# --inc 0 --threads N --hash MB --concurrency N"). The PGN and xboard's logs go to
+# build/gauntlet; fails when Korvane loses a game by a fault.
+gauntlet: engine
+	@scripts/gauntlet --engine $(BUILD_DIR)/korvane --out $(BUILD_DIR)/gauntlet $(GAUNTLET_ARGS)
 
 # Installs the engine and its manual page under $(DESTDIR)$(PREFIX): the binary in games/
 # (BINDIR), the page in share/man/man6/ (MANDIR).
