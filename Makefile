@@ -4,10 +4,11 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_DIR := build
 ASAN_DIR := build-asan
+CLANG_DIR := build-clang
 BENCH_DIR := build-bench
 WINDOWS_DIR := build-windows
 
-.PHONY: all deps build engine run test test-release test-asan windows test-windows bench bench-wac \
+.PHONY: all deps build engine run test test-release test-clang test-asan windows test-windows bench bench-wac \
   match gauntlet install install-files clean
 
 all: build
@@ -29,15 +30,27 @@ engine: deps
 run: engine
 	@./$(BUILD_DIR)/korvane
 
-test: test-release test-asan test-windows
+test: test-release test-clang test-asan test-windows
 
-test-release: build
+# The test builds treat every compiler warning as an error.
+test-release: deps
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DKORVANE_WERROR=ON >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The same sources built with clang, warnings as errors, and the suite run once more (the
+# long games and deep counts are left to the GCC run).
+test-clang: deps
+	@cmake -S . -B $(CLANG_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
+	  -DKORVANE_WERROR=ON >/dev/null
+	@cmake --build $(CLANG_DIR) -j $(JOBS)
+	cd $(CLANG_DIR) && ctest --output-on-failure -j $(JOBS) -E "Slow|slow_|selfplay"
 
 # The same suite once more under AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report aborts the process and fails its test.
 test-asan: deps
-	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_SANITIZE=ON \
+	  -DKORVANE_WERROR=ON >/dev/null
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -46,7 +59,7 @@ test-asan: deps
 # The Windows console program, cross-compiled with mingw-w64: $(WINDOWS_DIR)/korvane.exe.
 windows: deps
 	@cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DKORVANE_TESTS=OFF >/dev/null
+	  -DCMAKE_BUILD_TYPE=Release -DKORVANE_TESTS=OFF -DKORVANE_WERROR=ON >/dev/null
 	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
 # The transcripts and the interactive tests against korvane.exe under wine, and one test
@@ -96,7 +109,7 @@ bench-wac: build
 	@bench/search_wac.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(BENCH_DIR) $(WINDOWS_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(CLANG_DIR) $(BENCH_DIR) $(WINDOWS_DIR)
 
 # Fuzz targets built with clang and libFuzzer (build-fuzz/tests/korvane_fuzz_*). Run one with
 # e.g. build-fuzz/tests/korvane_fuzz_fen -max_total_time=600 tests/fuzz/corpus/fen

@@ -53,7 +53,7 @@ void Session::run() {
   Input_Line line;
   while (input.next_line(line)) {
     if (line.too_long) {
-      *err << format_text("Line too long (more than %zu characters): ignored\n", MAX_LINE_LENGTH);
+      *err << "Line too long (more than " << MAX_LINE_LENGTH << " characters): ignored\n";
     } else if (!execute(line.text.data())) {
       break;
     }
