@@ -31,6 +31,7 @@ int main() {
       std::string("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"), false);
   timed("perft 6, initial position", 119060324, [&] { return perft(start, 6); });
   timed("perft 5, Kiwipete", 193690690, [&] { return perft(kiwipete, 5); });
-  timed("test_hashing 5, initial position", 5072213, [&] { return test_hashing(start, 5, std::cout, nullptr); });
+  timed("test_hashing 5, initial position", 5072213,
+        [&] { return test_hashing(start, 5, std::cout, nullptr); });
   return 0;
 }

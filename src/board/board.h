@@ -97,7 +97,9 @@ struct Board {
   void set_color(Color c);
   // which: 0 White queen-side, 1 White king-side, 2 Black queen-side, 3 Black king-side.
   void set_castling_right(int which, bool allowed);
-  bool has_castling_right(int which) const { return castling_flags & CASTLING_RIGHT_BITS[which & 3]; }
+  bool has_castling_right(int which) const {
+    return castling_flags & CASTLING_RIGHT_BITS[which & 3];
+  }
   // The colour has castled (either side) in this game.
   bool has_castled(Color c) const { return castling_flags & CASTLED_BITS[c & 1]; }
   // Writes the en-passant square (0 for none), keeping the hash in step.

@@ -11,10 +11,10 @@ struct Castling {
   Color color;
   bool king_side;
   Coord king_from, king_to, rook_from, rook_to;
-  bitboard empty;   // between the king and the rook
-  Coord safe[3];    // the king's square, the square it passes and its target
-  uint8 castled;    // the has-castled bit of Board::castling_flags
-  int right;        // the castling right index (Board::set_castling_right)
+  bitboard empty;  // between the king and the rook
+  Coord safe[3];   // the king's square, the square it passes and its target
+  uint8 castled;   // the has-castled bit of Board::castling_flags
+  int right;       // the castling right index (Board::set_castling_right)
 };
 
 namespace castling_detail {
@@ -47,4 +47,6 @@ inline const Castling* castling_of(const Move& m) {
 }
 
 // The castling move of the table entry, as the generator makes it.
-constexpr Move castling_move(const Castling& c) { return Move(c.king_from, c.king_to, c.color, KING); }
+constexpr Move castling_move(const Castling& c) {
+  return Move(c.king_from, c.king_to, c.color, KING);
+}

@@ -7,6 +7,6 @@ namespace korvane_detail {
                                    const char* function);
 }
 
-#define KV_ASSERT(cond)                                                                  \
-  ((cond) ? static_cast<void>(0)                                                         \
+#define KV_ASSERT(cond)          \
+  ((cond) ? static_cast<void>(0) \
           : ::korvane_detail::assertion_failed(#cond, __FILE__, __LINE__, __PRETTY_FUNCTION__))

@@ -44,9 +44,10 @@ struct Move_Writer {
 
 // The 4-bit kind field of the piece on a square: NO_KIND when empty. No branches.
 inline std::uint32_t kind_field(const Board& b, Coord sq) {
-  const std::uint32_t k = std::uint32_t((b.rooks() >> sq) & 1) + std::uint32_t((b.knights() >> sq) & 1) * 2 +
-                          std::uint32_t((b.bishops() >> sq) & 1) * 3 + std::uint32_t((b.queens() >> sq) & 1) * 4 +
-                          std::uint32_t((b.kings() >> sq) & 1) * 5;
+  const std::uint32_t k =
+      std::uint32_t((b.rooks() >> sq) & 1) + std::uint32_t((b.knights() >> sq) & 1) * 2 +
+      std::uint32_t((b.bishops() >> sq) & 1) * 3 + std::uint32_t((b.queens() >> sq) & 1) * 4 +
+      std::uint32_t((b.kings() >> sq) & 1) * 5;
   return k | std::uint32_t((~b.occupied >> sq) & 1) * NO_KIND;
 }
 
@@ -140,13 +141,17 @@ void generate(const Board& b, Move_Vector& list) {
 }  // namespace
 
 void Board::gen_moves(Move_Vector& list) const {
-  if (to_move == WHITE) generate<WHITE, false>(*this, list);
-  else generate<BLACK, false>(*this, list);
+  if (to_move == WHITE)
+    generate<WHITE, false>(*this, list);
+  else
+    generate<BLACK, false>(*this, list);
 }
 
 void Board::gen_captures(Move_Vector& list) const {
-  if (to_move == WHITE) generate<WHITE, true>(*this, list);
-  else generate<BLACK, true>(*this, list);
+  if (to_move == WHITE)
+    generate<WHITE, true>(*this, list);
+  else
+    generate<BLACK, true>(*this, list);
 }
 
 void Board::gen_promotions(Move_Vector& list) const {
@@ -168,21 +173,28 @@ Move Board::least_valuable_capture(Coord to) const {
   const int file = file_of(to);
   const bitboard own_pawns = pawns() & own;
   if (c == WHITE) {
-    if (file != 7 && to >= 7 && (own_pawns & bit_of(to - 7))) return capture_from(Coord(to - 7), PAWN);
-    if (file != 0 && to >= 9 && (own_pawns & bit_of(to - 9))) return capture_from(Coord(to - 9), PAWN);
+    if (file != 7 && to >= 7 && (own_pawns & bit_of(to - 7)))
+      return capture_from(Coord(to - 7), PAWN);
+    if (file != 0 && to >= 9 && (own_pawns & bit_of(to - 9)))
+      return capture_from(Coord(to - 9), PAWN);
   } else {
-    if (file != 0 && to + 7 < 64 && (own_pawns & bit_of(to + 7))) return capture_from(Coord(to + 7), PAWN);
-    if (file != 7 && to + 9 < 64 && (own_pawns & bit_of(to + 9))) return capture_from(Coord(to + 9), PAWN);
+    if (file != 0 && to + 7 < 64 && (own_pawns & bit_of(to + 7)))
+      return capture_from(Coord(to + 7), PAWN);
+    if (file != 7 && to + 9 < 64 && (own_pawns & bit_of(to + 9)))
+      return capture_from(Coord(to + 9), PAWN);
   }
   if (const bitboard a = knight_attacks[to] & knights() & own)
     return capture_from(Coord(std::countr_zero(a)), KNIGHT);
   const bitboard diagonal = bishop_attacks(to);
-  if (const bitboard a = diagonal & bishops() & own) return capture_from(Coord(std::countr_zero(a)), BISHOP);
+  if (const bitboard a = diagonal & bishops() & own)
+    return capture_from(Coord(std::countr_zero(a)), BISHOP);
   const bitboard straight = rook_attacks(to);
-  if (const bitboard a = straight & rooks() & own) return capture_from(Coord(std::countr_zero(a)), ROOK);
+  if (const bitboard a = straight & rooks() & own)
+    return capture_from(Coord(std::countr_zero(a)), ROOK);
   if (const bitboard a = (diagonal | straight) & queens() & own)
     return capture_from(Coord(std::countr_zero(a)), QUEEN);
-  if (const bitboard a = king_attacks[to] & kings() & own) return capture_from(Coord(std::countr_zero(a)), KING);
+  if (const bitboard a = king_attacks[to] & kings() & own)
+    return capture_from(Coord(std::countr_zero(a)), KING);
   return NULL_MOVE;
 }
 

@@ -214,7 +214,7 @@ void init_tables() {
 
   static constexpr int KNIGHT_OFFSETS[8][2] = {{2, 1},   {1, 2},   {-1, 2}, {-2, 1},
                                                {-2, -1}, {-1, -2}, {1, -2}, {2, -1}};
-  static constexpr int KING_OFFSETS[8][2] = {{1, 0},   {1, 1},   {0, 1},  {-1, 1},
+  static constexpr int KING_OFFSETS[8][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
                                              {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
   for (int sq = 0; sq < 64; sq++) {
     knight_attacks[sq] = offset_set(sq, KNIGHT_OFFSETS);
@@ -236,6 +236,7 @@ void init_tables() {
     squares_ahead[WHITE][sq] = rank == 7 ? 0 : ~bitboard(0) << ((rank + 1) * 8);
     squares_ahead[BLACK][sq] = rank == 0 ? 0 : ~bitboard(0) >> ((8 - rank) * 8);
     const bitboard file_a = 0x0101010101010101ULL;
-    adjacent_files[sq] = (file > 0 ? file_a << (file - 1) : 0) | (file < 7 ? file_a << (file + 1) : 0);
+    adjacent_files[sq] =
+        (file > 0 ? file_a << (file - 1) : 0) | (file < 7 ? file_a << (file + 1) : 0);
   }
 }

@@ -5,8 +5,8 @@
 
 std::ostream& operator<<(std::ostream& os, const Move& m) {
   os << "[Move from " << int(m.from) << " => " << int(m.to) << " ";
-  os << m.color << " " << m.kind << " " << m.capture << " " << m.promote << " "
-     << int(m.en_passant) << "]";
+  os << m.color << " " << m.kind << " " << m.capture << " " << m.promote << " " << int(m.en_passant)
+     << "]";
   return os;
 }
 

@@ -26,7 +26,13 @@ struct Move {
   Move() = default;
   constexpr Move(Coord f, Coord t, Color c, Kind k, Kind cap = NULL_KIND, Kind promo = NULL_KIND,
                  bool ep = false)
-      : from(f), to(t), color(c), kind(k), capture(cap), promote(promo), en_passant(ep),
+      : from(f),
+        to(t),
+        color(c),
+        kind(k),
+        capture(cap),
+        promote(promo),
+        en_passant(ep),
         unused(0) {}
 
   std::uint32_t word() const { return std::bit_cast<std::uint32_t>(*this); }

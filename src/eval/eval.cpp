@@ -21,7 +21,6 @@ const int outpost_table[64] = {
 
 namespace {
 
-
 inline int entry_of(Color c, int square) { return c == WHITE ? square ^ 56 : square; }
 
 }  // namespace
@@ -33,7 +32,6 @@ Eval::Eval(const Board& b) : board(b) {
     major_counts[c] = n[ROOK] + n[QUEEN];
   }
 }
-
 
 bool Eval::cannot_mate(Color c) const {
   if (pawn_counts[c] != 0 || major_counts[c] != 0) return false;
@@ -94,7 +92,8 @@ int Eval::king_shelter(Color c) const {
 int Eval::outposts(Color c) const {
   const bitboard outpost_squares = board.get_pawn_attacks(c) & ~board.get_pawn_attacks(invert(c));
   int total = 0;
-  for (bitboard set = board.knights() & board.color_to_board(c) & outpost_squares; set; set &= set - 1)
+  for (bitboard set = board.knights() & board.color_to_board(c) & outpost_squares; set;
+       set &= set - 1)
     total += outpost_table[entry_of(c, std::countr_zero(set))];
   return total;
 }
@@ -103,8 +102,9 @@ Score Eval::evaluate() {
   const bool white_cannot_mate = cannot_mate(WHITE);
   const bool black_cannot_mate = cannot_mate(BLACK);
   if (white_cannot_mate && black_cannot_mate) return 0;
-  const int adjustment =
-      white_cannot_mate ? -CANNOT_MATE_PENALTY : black_cannot_mate ? CANNOT_MATE_PENALTY : 0;
+  const int adjustment = white_cannot_mate   ? -CANNOT_MATE_PENALTY
+                         : black_cannot_mate ? CANNOT_MATE_PENALTY
+                                             : 0;
 
   // Phase blend: the opening sums weigh by the material on the board, the endgame sums by
   // what is missing from the initial material. Promotions can push the material past the

@@ -71,8 +71,9 @@ int pawn_values(const Board& board, Color c, bitboard which, bitboard blockers) 
     else
       connected = defended;
 
-    int v = passed ? (connected ? passed_connected_bonus[relative_rank] : passed_bonus[relative_rank])
-                   : (connected ? connected_bonus[relative_rank] : 0);
+    int v = passed
+                ? (connected ? passed_connected_bonus[relative_rank] : passed_bonus[relative_rank])
+                : (connected ? connected_bonus[relative_rank] : 0);
     if (backward_pawn || isolated || doubled) v -= PAWN_WEAKNESS_PENALTY;
     total += v;
   }

@@ -10,7 +10,7 @@
 #include "eval/eval.h"
 
 struct Pawn_Entry {
-  hash_t key;   // pawn_hash of the position evaluated; 0 marks a slot never written
+  hash_t key;  // pawn_hash of the position evaluated; 0 marks a slot never written
   // White's pawn structure minus Black's with only pawns counted as blocking (a piece on a
   // stop square is not part of the key): the low 16 bits of the second word
   Score score;

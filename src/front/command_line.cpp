@@ -37,7 +37,8 @@ int bench(int depth) {
   Search_Engine engine;
   const Bench_Result r = run_bench_suite(engine, depth, std::cerr);
   const unsigned long long nps =
-      r.milliseconds > 0 ? (unsigned long long)(double(r.nodes) * 1000.0 / double(r.milliseconds)) : 0;
+      r.milliseconds > 0 ? (unsigned long long)(double(r.nodes) * 1000.0 / double(r.milliseconds))
+                         : 0;
   std::cout << format_text("Nodes searched  : %llu\n", (unsigned long long)r.nodes)
             << format_text("Nodes/second    : %llu\n", nps) << std::flush;
   return 0;

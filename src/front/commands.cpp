@@ -16,12 +16,14 @@ const Command_Record commands[COMMAND_COUNT] = {
     {CMD_FORCE, CATEGORY_CONSOLE, "FORCE", "", "Freeze the engine."},
     {CMD_GO, CATEGORY_CONSOLE, "GO", "", "Set the engine running."},
     {CMD_HELP, CATEGORY_CONSOLE, "HELP", "", "Print a help message."},
-    {CMD_INTERRUPT, CATEGORY_CONSOLE, "?", "", "Interrupt the search and return to the command time."},
+    {CMD_INTERRUPT, CATEGORY_CONSOLE, "?", "",
+     "Interrupt the search and return to the command time."},
     {CMD_LEVEL, CATEGORY_CONSOLE, "LEVEL", "<moves time increment>", "Set time controls"},
     {CMD_MOVE, CATEGORY_CONSOLE, "MOVE", "<move>", "Make a move."},
     {CMD_MOVES, CATEGORY_CONSOLE, "MOVES", "", "Print a list of all legal moves."},
     {CMD_NEW, CATEGORY_CONSOLE, "NEW", "", "Start a new game."},
-    {CMD_PLAYOTHER, CATEGORY_CONSOLE, "PLAYOTHER", "", "Swap the sides played by the engine and the user."},
+    {CMD_PLAYOTHER, CATEGORY_CONSOLE, "PLAYOTHER", "",
+     "Swap the sides played by the engine and the user."},
     {CMD_PLAYSELF, CATEGORY_CONSOLE, "PLAYSELF", "", "Display play a computer vs. computer games."},
     {CMD_QUIT, CATEGORY_CONSOLE, "QUIT", "", "Quit Korvane."},
     {CMD_SD, CATEGORY_CONSOLE, "SD", "", "Set a fixed search depth limit."},
@@ -39,7 +41,8 @@ const Command_Record commands[COMMAND_COUNT] = {
     {CMD_HASH, CATEGORY_TEST, "HASH", "", "Print the current position hash."},
     {CMD_PERFT, CATEGORY_TEST, "PERFT", "<depth>", "Compute perft to a fixed depth."},
     {CMD_TESTHASHING, CATEGORY_TEST, "TESTHASHING", "", "Run a test on hash code generation."},
-    {CMD_GENMSTATS, CATEGORY_LEARNING, "GENMSTATS", "", "Generate statistics about material balance."},
+    {CMD_GENMSTATS, CATEGORY_LEARNING, "GENMSTATS", "",
+     "Generate statistics about material balance."},
     {CMD_GENPSQ, CATEGORY_LEARNING, "GENPSQ", "", "Generate piece square tables from a .pgn file."},
     {CMD_ACCEPTED, CATEGORY_PROTOCOL, "ACCEPTED", "", ""},
     {CMD_ANALYZE, CATEGORY_PROTOCOL, "ANALYZE", "", ""},
@@ -84,8 +87,7 @@ void print_help(std::ostream& os) {
   for (const Command_Record& record : commands) {
     os.fill('.');
     if (record.category == CATEGORY_CONSOLE) {
-      os << std::left << std::setw(15) << record.name << std::setw(10) << record.help
-         << std::endl;
+      os << std::left << std::setw(15) << record.name << std::setw(10) << record.help << std::endl;
     }
   }
   os.fill(' ');

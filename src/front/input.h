@@ -42,7 +42,7 @@ class Command_Input {
   void finish_line();
 
   int fd;
-  std::string partial;        // the line being read, before its newline
+  std::string partial;  // the line being read, before its newline
   bool partial_too_long = false;
   bool at_end = false;
   std::deque<Input_Line> lines;

@@ -69,10 +69,11 @@ Zeroed_Block allocate_zeroed(std::size_t bytes) {
   constexpr std::size_t HUGE_PAGE = std::size_t(2) << 20;
   Zeroed_Block block;
   block.size = bytes + HUGE_PAGE;
-  block.base = mmap(nullptr, block.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  block.base =
+      mmap(nullptr, block.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (block.base == MAP_FAILED) return Zeroed_Block();
-  const std::uintptr_t aligned =
-      (reinterpret_cast<std::uintptr_t>(block.base) + HUGE_PAGE - 1) & ~std::uintptr_t(HUGE_PAGE - 1);
+  const std::uintptr_t aligned = (reinterpret_cast<std::uintptr_t>(block.base) + HUGE_PAGE - 1) &
+                                 ~std::uintptr_t(HUGE_PAGE - 1);
   block.data = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
   madvise(block.data, bytes, MADV_HUGEPAGE);

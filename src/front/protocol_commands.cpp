@@ -14,20 +14,22 @@ bool cmd_xboard(const string_vector&) {
   Session::protocol = PROTOCOL_XBOARD;
   Session::quiet = 1;
   *Session::out << format_text("tellicsnoalias set 1 %s v%s\n", KORVANE_NAME, KORVANE_BUILD_TAG)
-                << format_text("tellicsnoalias kibitz Korvane! v%s says hello!\n", KORVANE_BUILD_TAG);
+                << format_text("tellicsnoalias kibitz Korvane! v%s says hello!\n",
+                               KORVANE_BUILD_TAG);
   return true;
 }
 
 bool cmd_protover(const string_vector&) {
   static const char* const features[] = {
-      "done=0", "ping=1",     "setboard=1", "playother=1", "san=0",     "usermove=1",
-      "time=1", "draw=1",     "sigint=0",   "sigterm=1",   "reuse=1",   "analyze=0",
-      nullptr,  "colors=0",   "ics=1",      "name=1",      "pause=1",   "done=1"};
+      "done=0", "ping=1",   "setboard=1", "playother=1", "san=0",   "usermove=1",
+      "time=1", "draw=1",   "sigint=0",   "sigterm=1",   "reuse=1", "analyze=0",
+      nullptr,  "colors=0", "ics=1",      "name=1",      "pause=1", "done=1"};
   for (const char* feature : features) {
     if (feature)
       *Session::out << "feature " << feature << "\n";
     else
-      *Session::out << format_text("feature myname=\"%s v. %s\"\n", KORVANE_NAME, KORVANE_BUILD_TAG);
+      *Session::out << format_text("feature myname=\"%s v. %s\"\n", KORVANE_NAME,
+                                   KORVANE_BUILD_TAG);
   }
   return true;
 }

@@ -1,13 +1,12 @@
 // Session state, start-up and the command loop.
 #include "front/session.h"
 
-
 #include <cstdio>
 #include <iostream>
 
 #include "build_info.h"
-#include "notation/format.h"
 #include "front/platform.h"
+#include "notation/format.h"
 #include "search/search_engine.h"
 
 Command_Input Session::input(0);
@@ -46,8 +45,8 @@ void Session::print_prompt() {
 
 void Session::run() {
   if (quiet == 0) {
-    *out << format_text("%s (%s)\n\n%s\n%s\n", KORVANE_NAME, KORVANE_BUILD_TAG,
-                        KORVANE_COPYRIGHT, KORVANE_LICENCE);
+    *out << format_text("%s (%s)\n\n%s\n%s\n", KORVANE_NAME, KORVANE_BUILD_TAG, KORVANE_COPYRIGHT,
+                        KORVANE_LICENCE);
   }
   print_prompt();
   Input_Line line;

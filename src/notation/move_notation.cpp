@@ -65,8 +65,7 @@ std::string Board::to_san(const Move& m) const {
     if (file_of(other.from) == file_of(m.from)) rank_needed = true;
     if (!file_needed && !rank_needed) file_needed = true;
   }
-  if (file_needed || (m.kind == PAWN && m.capture != NULL_KIND))
-    san += char('a' + file_of(m.from));
+  if (file_needed || (m.kind == PAWN && m.capture != NULL_KIND)) san += char('a' + file_of(m.from));
   if (rank_needed) san += char('1' + rank_of(m.from));
   if (m.capture != NULL_KIND) san += 'x';
   san += square_name(m.to);

@@ -89,7 +89,8 @@ char piece_letter(const Board& b, Coord sq) {
 }  // namespace
 
 void check_kings(const Board& b) {
-  if (std::popcount(b.kings() & b.white_pieces()) != 1 || std::popcount(b.kings() & b.black_pieces()) != 1)
+  if (std::popcount(b.kings() & b.white_pieces()) != 1 ||
+      std::popcount(b.kings() & b.black_pieces()) != 1)
     throw std::string("Bad FEN: each side needs exactly one king");
 }
 
@@ -98,8 +99,7 @@ void check_playable(const Board& b) {
   const Coord white_king = Coord(std::countr_zero(b.kings() & b.white_pieces()));
   if (king_attacks[white_king] & b.kings() & b.black_pieces())
     throw std::string("Bad FEN: the kings stand next to each other");
-  if (b.in_check(invert(b.to_move)))
-    throw std::string("Bad FEN: the side not to move is in check");
+  if (b.in_check(invert(b.to_move))) throw std::string("Bad FEN: the side not to move is in check");
 }
 
 std::string square_name(Coord sq) {

@@ -297,7 +297,7 @@ void PGN_Reader::read_moves(PGN_Game& game) {
     // SAN reader looks at no more than the first ten characters of a move, so it gets the
     // excerpt of the token: the same move, and its report of a failure stays short.
     Move m = token.compare(0, 3, "O-O") == 0 ? castling_of_text(board.to_move, token)
-                                              : board.from_san(input_excerpt(token));
+                                             : board.from_san(input_excerpt(token));
     // replay_move also refuses a castling that is not available and anything else the
     // move maker could not handle.
     if (!replay_move(board, m)) throw "Got bad move: " + input_excerpt(token);

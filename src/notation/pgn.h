@@ -29,7 +29,7 @@ enum PGN_State : int { PGN_OK = 0, PGN_END = 1, PGN_RESYNC = 2, PGN_FAILED = 3 }
 
 // Far above anything a real game holds: a longer token, name or value, more tag pairs or
 // more moves are an error of the game, found without keeping the excess.
-constexpr std::size_t PGN_MAX_TOKEN = 256;       // a move, glyph or result text
+constexpr std::size_t PGN_MAX_TOKEN = 256;  // a move, glyph or result text
 constexpr std::size_t PGN_MAX_TAG_NAME = 256;
 constexpr std::size_t PGN_MAX_TAG_VALUE = 8192;  // one value as read, quotes removed, untrimmed
 constexpr std::size_t PGN_MAX_TAGS = 1024;       // tag pairs read for one game

@@ -13,7 +13,7 @@
 Score Search_Engine::compute_pv(const Board& b, int depth, Move_Vector& pv) {
   pv.count = 0;
   KV_ASSERT(depth > 0);
-  KV_ASSERT(!is_triple_rep (b));
+  KV_ASSERT(!is_triple_rep(b));
   const Score s = start_search(b, std::min(depth, 256), pv);
   extend_pv(b, pv, 10);
   KV_ASSERT(pv.count > 0);
@@ -21,8 +21,10 @@ Score Search_Engine::compute_pv(const Board& b, int depth, Move_Vector& pv) {
 }
 
 Score Search_Engine::start_search(const Board& b, int depth, Move_Vector& pv) {
-  if (settings.clear_ordering) clear_ordering_tables();
-  else age_ordering_tables();
+  if (settings.clear_ordering)
+    clear_ordering_tables();
+  else
+    age_ordering_tables();
 
   tt_hits = tt_misses = tt_writes = tt_collisions = 0;
   asp = nodes = qnodes = dlt = ext = xft = fut = lmr = null = rzr = 0;
@@ -136,7 +138,8 @@ Score Search_Engine::search_root(const Board& b, int depth, Move_Vector& pv, Sco
     if (!copy.apply(m)) continue;
     const int e = compute_extension(b, m, 0);
     if (i > 0) {
-      s = Score(-search_with_memory(copy, depth - 1 + e, 1, v, Score(-best - 1), Score(-best), true));
+      s = Score(
+          -search_with_memory(copy, depth - 1 + e, 1, v, Score(-best - 1), Score(-best), true));
       if (s <= best) continue;
       v.count = 0;
     }
@@ -208,8 +211,10 @@ void Search_Engine::print_iteration(const Board& b, int depth, Score score,
   const bool xboard = settings.format == THINKING_XBOARD;
   os << std::fixed << std::setprecision(xboard ? 0 : 2) << std::setw(8)
      << (xboard ? double(elapsed) / 10.0 : double(elapsed) / 1000.0);
-  if (xboard) os << std::setw(10) << (nodes + qnodes);
-  else os << std::setw(10) << nodes << std::setw(10) << qnodes;
+  if (xboard)
+    os << std::setw(10) << (nodes + qnodes);
+  else
+    os << std::setw(10) << nodes << std::setw(10) << qnodes;
   os << "   ";
   Board position = b;
   for (int i = 0; i < pv.count; ++i) {

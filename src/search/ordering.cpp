@@ -22,8 +22,7 @@ constexpr int32 CASTLING_SCORE = 5000;
 
 }  // namespace
 
-void Search_Engine::score_moves(const Board& b, int ply, const Move_Vector& moves,
-                                int32* scores) {
+void Search_Engine::score_moves(const Board& b, int ply, const Move_Vector& moves, int32* scores) {
   const Move hm = tt_move(b);
   const int n = moves.count;
   const bool up = ply >= 2;
@@ -73,8 +72,7 @@ void Search_Engine::score_moves(const Board& b, int ply, const Move_Vector& move
     } else if (castling_of(m)) {
       s += CASTLING_SCORE;
     } else {
-      if (mate_history_max != 0)
-        s += int32(mate_history[m.from][m.to] * 500 / mate_history_max);
+      if (mate_history_max != 0) s += int32(mate_history[m.from][m.to] * 500 / mate_history_max);
       if (history_max != 0) s += int32(history[m.from][m.to] * 100 / history_max);
     }
     scores[k] = s;

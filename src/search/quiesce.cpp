@@ -64,15 +64,19 @@ struct Exchange_Board {
       if (file != 7 && to >= 7 && (own_pawns & masks_0[to - 7])) return found(Coord(to - 7), PAWN);
       if (file != 0 && to >= 9 && (own_pawns & masks_0[to - 9])) return found(Coord(to - 9), PAWN);
     } else {
-      if (file != 0 && to + 7 < 64 && (own_pawns & masks_0[to + 7])) return found(Coord(to + 7), PAWN);
-      if (file != 7 && to + 9 < 64 && (own_pawns & masks_0[to + 9])) return found(Coord(to + 9), PAWN);
+      if (file != 0 && to + 7 < 64 && (own_pawns & masks_0[to + 7]))
+        return found(Coord(to + 7), PAWN);
+      if (file != 7 && to + 9 < 64 && (own_pawns & masks_0[to + 9]))
+        return found(Coord(to + 9), PAWN);
     }
     if (const bitboard a = knight_attacks[to] & by_kind[KNIGHT] & own)
       return found(Coord(std::countr_zero(a)), KNIGHT);
     const bitboard diagonal = diag_attack_45(to, occupied_45) | diag_attack_135(to, occupied_135);
-    if (const bitboard a = diagonal & by_kind[BISHOP] & own) return found(Coord(std::countr_zero(a)), BISHOP);
+    if (const bitboard a = diagonal & by_kind[BISHOP] & own)
+      return found(Coord(std::countr_zero(a)), BISHOP);
     const bitboard straight = rank_attack(to, occupied) | file_attack(to, occupied_90);
-    if (const bitboard a = straight & by_kind[ROOK] & own) return found(Coord(std::countr_zero(a)), ROOK);
+    if (const bitboard a = straight & by_kind[ROOK] & own)
+      return found(Coord(std::countr_zero(a)), ROOK);
     if (const bitboard a = (diagonal | straight) & by_kind[QUEEN] & own)
       return found(Coord(std::countr_zero(a)), QUEEN);
     if (const bitboard a = king_attacks[to] & by_kind[KING] & own)
@@ -145,9 +149,12 @@ Score Search_Engine::quiesce(const Board& b, Score alpha, Score beta) {
   for (int k = 0; k < count; ++k) {
     const Move m = moves.moves[k];
     int s;
-    if (m.en_passant) s = EN_PASSANT_SCORE;
-    else if (m.is_capture()) s = see(b, m);
-    else s = 0;
+    if (m.en_passant)
+      s = EN_PASSANT_SCORE;
+    else if (m.is_capture())
+      s = see(b, m);
+    else
+      s = 0;
     if (!m.is_capture() && m.promote == QUEEN) s += QUIET_QUEEN_PROMOTION_BONUS;
     scores[k] = s;
   }

@@ -35,8 +35,10 @@ Score Search_Engine::search_with_memory(const Board& b, int depth, int ply, Move
   if (const TT_Entry* e = tt_lookup(b)) {
     if (e->depth >= depth && b.half_move_clock <= 89 && rep_count(b) == 0) {
       int t = e->score;
-      if (t > MATE_BOUND) t -= ply;
-      else if (t < -MATE_BOUND) t += ply;
+      if (t > MATE_BOUND)
+        t -= ply;
+      else if (t < -MATE_BOUND)
+        t += ply;
       switch (e->bound) {
         case BOUND_LOWER:
           if (t > alpha) alpha = Score(t);
@@ -118,9 +120,10 @@ Search_Engine::Pruning Search_Engine::futility(const Board& b, const Move& m, in
   return SEARCH_MOVE;
 }
 
-Score Search_Engine::search_move(const Board& child, int i, int depth, int d, int ply, bool reducible,
-                                 Move_Vector& v, Score alpha, Score beta) {
-  if (i == 0) return Score(-search_with_memory(child, d, ply + 1, v, Score(-beta), Score(-alpha), true));
+Score Search_Engine::search_move(const Board& child, int i, int depth, int d, int ply,
+                                 bool reducible, Move_Vector& v, Score alpha, Score beta) {
+  if (i == 0)
+    return Score(-search_with_memory(child, d, ply + 1, v, Score(-beta), Score(-alpha), true));
   const Score null_alpha = Score(-alpha - 1), null_beta = Score(-alpha);
   Score s;
   if (!reducible) {
@@ -211,8 +214,8 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
 
     // 6.4 Principal variation search: the first move with the full window, the others with
     // a null window first; late quiet moves reduced.
-    const bool reducible = i > 3 && depth > 2 && m.promote != QUEEN && e == 0 && !in_check &&
-                           !gives_check();
+    const bool reducible =
+        i > 3 && depth > 2 && m.promote != QUEEN && e == 0 && !in_check && !gives_check();
     const Score s = search_move(copy, i, depth, depth - 1 + e, ply, reducible, v, alpha, beta);
 
     // 6.5 A better move: the new principal variation; a cut-off ends the node.

@@ -89,7 +89,7 @@ void Search_Engine::rt_push(const Board& b) { ++rt[b.hash]; }
 
 void Search_Engine::rt_pop(const Board& b) {
   auto i = rt.find(b.hash);
-  KV_ASSERT(i != rt.end ());
+  KV_ASSERT(i != rt.end());
   if (--i->second == 0) rt.erase(i);
 }
 
@@ -126,8 +126,10 @@ void Search_Engine::tt_update(const Board& b, int depth, int ply, const Move_Vec
   uint8 bound = s >= beta ? BOUND_LOWER : s > alpha ? BOUND_EXACT : BOUND_UPPER;
   int stored = s;
   // Mate distances are kept relative to this node so that the entry fits any ply.
-  if (s > MATE_BOUND) stored = s + ply;
-  else if (s < -MATE_BOUND) stored = s - ply;
+  if (s > MATE_BOUND)
+    stored = s + ply;
+  else if (s < -MATE_BOUND)
+    stored = s - ply;
   ++tt_writes;
   if (e.key != 0 && e.key != b.hash) ++tt_collisions;
   e.key = b.hash;
@@ -176,10 +178,14 @@ void Search_Engine::set_fixed_depth(int32 depth) { controls.fixed_depth = depth;
 void Search_Engine::set_time_remaining(int32 ms) { controls.time_remaining = ms; }
 
 void Search_Engine::update_clock(clock_ms_t elapsed) {
-  if (elapsed < controls.time_remaining) controls.time_remaining = int32(controls.time_remaining - elapsed);
-  else controls.time_remaining = 0;
-  if (controls.moves_remaining > 0) --controls.moves_remaining;
-  else controls.moves_remaining = controls.moves_ptc;
+  if (elapsed < controls.time_remaining)
+    controls.time_remaining = int32(controls.time_remaining - elapsed);
+  else
+    controls.time_remaining = 0;
+  if (controls.moves_remaining > 0)
+    --controls.moves_remaining;
+  else
+    controls.moves_remaining = controls.moves_ptc;
 }
 
 // Budget of a search in CONVENTIONAL or ICS mode while the clock is negative (LEVEL with a
@@ -210,7 +216,8 @@ void Search_Engine::new_deadline() {
   if (controls.time_remaining < 0) {
     allocated_time = NO_CLOCK_BUDGET_MS;
   } else if (controls.moves_remaining > 0) {
-    allocated_time = (clock_ms_t(controls.time_remaining) - 1) / (clock_ms_t(controls.moves_remaining) + 5);
+    allocated_time =
+        (clock_ms_t(controls.time_remaining) - 1) / (clock_ms_t(controls.moves_remaining) + 5);
     trace << "time_remaining: " << controls.time_remaining << std::endl;
     trace << "moves_remaining: " << controls.moves_remaining << std::endl;
     trace << "time allocated: " << allocated_time << std::endl;

@@ -5,7 +5,8 @@
 
 #include "board/genmoves.h"
 
-std::uint64_t test_hashing(const Board& board, int depth, std::ostream& out, const Stop_Test& stop) {
+std::uint64_t test_hashing(const Board& board, int depth, std::ostream& out,
+                           const Stop_Test& stop) {
   std::uint64_t count = 1;
   if (board.hash != board.compute_hash()) {
     out << "FAIL at depth: " << depth << "\n";
@@ -23,4 +24,6 @@ std::uint64_t test_hashing(const Board& board, int depth, std::ostream& out, con
   return count;
 }
 
-std::string attack_map(const Board& board) { return bitboard_text(board.attack_set(invert(board.to_move))); }
+std::string attack_map(const Board& board) {
+  return bitboard_text(board.attack_set(invert(board.to_move)));
+}

@@ -60,19 +60,20 @@ TEST(ApplyTest, Legality) {
       {"4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", "e1f2", false},    // still on the rook's rank
       {"4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "e2c3", false},  // pinned knight
       {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", true},
-      {"4k3/8/8/8/8/8/5r2/4K2R w K - 0 1", "e1g1", false},   // f1 attacked (rook f2)
-      {"4k3/8/8/8/8/8/6r1/4K2R w K - 0 1", "e1g1", false},   // g1 attacked
-      {"4k3/8/8/8/8/8/4r3/4K2R w K - 0 1", "e1g1", false},   // in check
-      {"4k3/8/8/8/8/8/1r6/R3K3 w Q - 0 1", "e1c1", true},    // only b1 attacked
-      {"4k3/8/8/8/8/8/3r4/R3K3 w Q - 0 1", "e1c1", false},   // d1 attacked
-      {"4k3/8/8/8/8/8/2r5/R3K3 w Q - 0 1", "e1c1", false},   // c1 attacked
+      {"4k3/8/8/8/8/8/5r2/4K2R w K - 0 1", "e1g1", false},  // f1 attacked (rook f2)
+      {"4k3/8/8/8/8/8/6r1/4K2R w K - 0 1", "e1g1", false},  // g1 attacked
+      {"4k3/8/8/8/8/8/4r3/4K2R w K - 0 1", "e1g1", false},  // in check
+      {"4k3/8/8/8/8/8/1r6/R3K3 w Q - 0 1", "e1c1", true},   // only b1 attacked
+      {"4k3/8/8/8/8/8/3r4/R3K3 w Q - 0 1", "e1c1", false},  // d1 attacked
+      {"4k3/8/8/8/8/8/2r5/R3K3 w Q - 0 1", "e1c1", false},  // c1 attacked
       {"r3k3/8/8/8/8/8/8/4K3 b q - 0 1", "e8c8", true},
-      {"r3k3/8/8/8/6B1/8/8/4K3 b q - 0 1", "e8c8", false},   // c8 attacked by the bishop
-      {"r3k3/8/8/8/7B/8/8/4K3 b q - 0 1", "e8c8", false},    // d8 attacked by the bishop
+      {"r3k3/8/8/8/6B1/8/8/4K3 b q - 0 1", "e8c8", false},  // c8 attacked by the bishop
+      {"r3k3/8/8/8/7B/8/8/4K3 b q - 0 1", "e8c8", false},   // d8 attacked by the bishop
       {"4k2r/8/8/8/8/8/8/4K3 b k - 0 1", "e8g8", true},
-      {"4k2r/8/8/8/8/8/8/4KR2 b k - 0 1", "e8g8", false},    // f8 attacked down the file
+      {"4k2r/8/8/8/8/8/8/4KR2 b k - 0 1", "e8g8", false},  // f8 attacked down the file
   };
-  for (const auto& c : cases) EXPECT_EQ(try_move(fen(c.fen), c.move), c.legal) << c.fen << " " << c.move;
+  for (const auto& c : cases)
+    EXPECT_EQ(try_move(fen(c.fen), c.move), c.legal) << c.fen << " " << c.move;
 }
 
 TEST(ApplyTest, CastlingMovesTheRook) {
@@ -110,7 +111,7 @@ TEST(ApplyTest, CastlingRightsLost) {
       {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8d8", "KQ"},
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a5", "Kkq"},
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "h1h5", "Qkq"},
-      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a8", "Kk"},   // rook takes rook
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a8", "Kk"},  // rook takes rook
       {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "h8h1", "Qq"},
       {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "a8b8", "KQk"},
       {"r3k2r/8/8/8/8/8/1B6/R3K2R w KQkq - 0 1", "b2h8", "KQq"},  // bishop takes the h8 rook
@@ -164,11 +165,11 @@ TEST(ApplyTest, PromotionWithCapture) {
 // Every pseudo-legal move of a few rich positions, two plies deep: a legal move taken back
 // restores every field; every board reached is consistent.
 TEST(ApplyTest, UnapplyRestoresEverything) {
-  for (const char* text : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-                           "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-                           "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
-                           "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-                           "4k3/8/8/2pP4/8/8/8/4K3 w - c6 0 1"}) {
+  for (const char* text :
+       {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "4k3/8/8/2pP4/8/8/8/4K3 w - c6 0 1"}) {
     const Board start = fen(text);
     const Move_Vector first(start);
     for (int i = 0; i < first.count; i++) {
@@ -218,7 +219,8 @@ TEST(ApplyTest, RandomGamesKeepEveryField) {
       Board back = b;
       back.unapply(m, u);
       ASSERT_TRUE(same_board(back, before)) << "game " << game << " ply " << ply;
-      if (b.piece_counts[WHITE][PAWN] + b.piece_counts[BLACK][PAWN] == 0 && b.half_move_clock > 100) break;
+      if (b.piece_counts[WHITE][PAWN] + b.piece_counts[BLACK][PAWN] == 0 && b.half_move_clock > 100)
+        break;
     }
   }
 }

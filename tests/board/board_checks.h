@@ -17,7 +17,8 @@ namespace board_checks {
 
 // Every invariant of the board against a full recount; reports the first field that differs.
 inline ::testing::AssertionResult consistent(const Board& b) {
-  if (b.white_pieces() & b.black_pieces()) return ::testing::AssertionFailure() << "colours overlap";
+  if (b.white_pieces() & b.black_pieces())
+    return ::testing::AssertionFailure() << "colours overlap";
   if ((b.white_pieces() | b.black_pieces()) != b.occupied)
     return ::testing::AssertionFailure() << "colours do not make up occupied";
   bitboard kinds = 0;
@@ -54,9 +55,11 @@ inline ::testing::AssertionResult consistent(const Board& b) {
     if (psq[c][0] != b.psq_sums[c][0] || psq[c][1] != b.psq_sums[c][1])
       return ::testing::AssertionFailure() << "piece-square sums of " << c;
     for (int k = 0; k < 6; k++)
-      if (counts[c][k] != b.piece_counts[c][k]) return ::testing::AssertionFailure() << "piece count";
+      if (counts[c][k] != b.piece_counts[c][k])
+        return ::testing::AssertionFailure() << "piece count";
     for (int f = 0; f < 8; f++)
-      if (files[c][f] != b.pawn_file_counts[c][f]) return ::testing::AssertionFailure() << "pawn files";
+      if (files[c][f] != b.pawn_file_counts[c][f])
+        return ::testing::AssertionFailure() << "pawn files";
   }
   if (b.hash != b.compute_hash()) return ::testing::AssertionFailure() << "hash";
   if (b.pawn_hash != pawn_hash) return ::testing::AssertionFailure() << "pawn hash";
@@ -65,10 +68,14 @@ inline ::testing::AssertionResult consistent(const Board& b) {
 
 // Field-by-field equality of two boards (the padding bytes play no part).
 inline ::testing::AssertionResult same_board(const Board& a, const Board& b) {
-  if (a.to_fen() != b.to_fen()) return ::testing::AssertionFailure() << a.to_fen() << " vs " << b.to_fen();
-  if (a.castling_flags != b.castling_flags) return ::testing::AssertionFailure() << "castling flags";
-  if (a.hash != b.hash || a.pawn_hash != b.pawn_hash) return ::testing::AssertionFailure() << "hashes";
-  if (a.occupied_45 != b.occupied_45 || a.occupied_90 != b.occupied_90 || a.occupied_135 != b.occupied_135)
+  if (a.to_fen() != b.to_fen())
+    return ::testing::AssertionFailure() << a.to_fen() << " vs " << b.to_fen();
+  if (a.castling_flags != b.castling_flags)
+    return ::testing::AssertionFailure() << "castling flags";
+  if (a.hash != b.hash || a.pawn_hash != b.pawn_hash)
+    return ::testing::AssertionFailure() << "hashes";
+  if (a.occupied_45 != b.occupied_45 || a.occupied_90 != b.occupied_90 ||
+      a.occupied_135 != b.occupied_135)
     return ::testing::AssertionFailure() << "rotated occupancy";
   if (std::memcmp(a.material, b.material, sizeof a.material) ||
       std::memcmp(a.psq_sums, b.psq_sums, sizeof a.psq_sums) ||

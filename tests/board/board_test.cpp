@@ -126,7 +126,7 @@ TEST(BoardTest, UnchangedStateLeavesHashes) {
   const hash_t hash = b.hash, pawn_hash = b.pawn_hash;
   b.set_color(WHITE);
   for (int i = 0; i < 4; i++) b.set_castling_right(i, true);
-  b.set_castling_right(4, false);   // no such right
+  b.set_castling_right(4, false);  // no such right
   b.set_castling_right(-1, false);
   EXPECT_EQ(b.hash, hash);
   EXPECT_EQ(b.pawn_hash, pawn_hash);

@@ -35,18 +35,19 @@ TEST(GenMovesTest, InitialPositionOrder) {
   Board black = b;
   black.set_color(BLACK);
   EXPECT_EQ(all_moves(black),
-            (std::vector<std::string>{"a7a5", "a7a6", "b7b5", "b7b6", "c7c5", "c7c6", "d7d5", "d7d6",
-                                      "e7e5", "e7e6", "f7f5", "f7f6", "g7g5", "g7g6", "h7h5", "h7h6",
-                                      "b8a6", "b8c6", "g8f6", "g8h6"}));
+            (std::vector<std::string>{"a7a5", "a7a6", "b7b5", "b7b6", "c7c5", "c7c6", "d7d5",
+                                      "d7d6", "e7e5", "e7e6", "f7f5", "f7f6", "g7g5", "g7g6",
+                                      "h7h5", "h7h6", "b8a6", "b8c6", "g8f6", "g8h6"}));
 }
 
 // Piece order rooks, knights, bishops, queens, king, castling; targets ascending.
 TEST(GenMovesTest, PieceOrderAndFields) {
   const Board b = fen("4k3/8/8/8/8/8/1p6/R3K2N w Q - 0 1");
   const Move_Vector list(b);
-  EXPECT_EQ(names(list), (std::vector<std::string>{"a1b1", "a1c1", "a1d1", "a1a2", "a1a3", "a1a4",
-                                                   "a1a5", "a1a6", "a1a7", "a1a8", "h1f2", "h1g3",
-                                                   "e1d1", "e1f1", "e1d2", "e1e2", "e1f2", "e1c1"}));
+  EXPECT_EQ(names(list),
+            (std::vector<std::string>{"a1b1", "a1c1", "a1d1", "a1a2", "a1a3", "a1a4", "a1a5",
+                                      "a1a6", "a1a7", "a1a8", "h1f2", "h1g3", "e1d1", "e1f1",
+                                      "e1d2", "e1e2", "e1f2", "e1c1"}));
   EXPECT_EQ(list.moves[0].kind, ROOK);
   EXPECT_EQ(list.moves[10].kind, KNIGHT);
   EXPECT_EQ(list.moves[17].kind, KING);
@@ -152,7 +153,6 @@ TEST(GenMovesTest, KingCaptureIsGeneratedAndRefused) {
 }
 
 TEST(GenMovesTest, LeastValuableCapture) {
-
   const struct {
     const char* fen;
     Coord to;
@@ -213,7 +213,7 @@ TEST(GenMovesTest, InCheck) {
     bool white, black;
   } cases[] = {
       {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", false, false},
-      {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", true, false},    // rank
+      {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", true, false},  // rank
       {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", false, false},
       {"4k3/4R3/8/8/8/8/8/4K3 w - - 0 1", false, true},   // file
       {"4k3/8/8/b7/8/8/8/4K3 w - - 0 1", true, false},    // diagonal
@@ -243,9 +243,12 @@ TEST(GenMovesTest, InCheckWithoutAKingLooksNowhereElse) {
 
 TEST(GenMovesTest, CountLegalMoves) {
   EXPECT_EQ(count_legal_moves(Board()), 20);
-  EXPECT_EQ(count_legal_moves(fen("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3")), 0);
+  EXPECT_EQ(count_legal_moves(fen("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3")),
+            0);
   EXPECT_EQ(count_legal_moves(fen("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1")), 0);  // stalemate
-  EXPECT_EQ(count_legal_moves(fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1")), 48);
+  EXPECT_EQ(count_legal_moves(
+                fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1")),
+            48);
 }
 
 // A position text may hold more pieces than a game can; the list then fills up to its

@@ -14,7 +14,7 @@
 namespace {
 
 struct Perft_Line {
-  std::string fen;                                   // the four position fields
+  std::string fen;                                    // the four position fields
   std::vector<std::pair<int, std::uint64_t>> counts;  // depth, leaves
 };
 

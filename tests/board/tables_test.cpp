@@ -41,20 +41,20 @@ struct Rotated {
 };
 
 TEST(TablesTest, RotatedLayouts) {
-  EXPECT_EQ(masks_45[0], bitboard(1) << 0);   // a1
-  EXPECT_EQ(masks_45[8], bitboard(1) << 1);   // a2
-  EXPECT_EQ(masks_45[1], bitboard(1) << 2);   // b1
-  EXPECT_EQ(masks_45[63], bitboard(1) << 63); // h8
-  EXPECT_EQ(masks_45[56], bitboard(1) << 28); // a8 starts the long anti-diagonal
-  EXPECT_EQ(masks_45[7], bitboard(1) << 35);  // h1 ends it
-  EXPECT_EQ(masks_135[56], bitboard(1) << 0); // a8
-  EXPECT_EQ(masks_135[57], bitboard(1) << 1); // b8
-  EXPECT_EQ(masks_135[48], bitboard(1) << 2); // a7
-  EXPECT_EQ(masks_135[7], bitboard(1) << 63); // h1
+  EXPECT_EQ(masks_45[0], bitboard(1) << 0);     // a1
+  EXPECT_EQ(masks_45[8], bitboard(1) << 1);     // a2
+  EXPECT_EQ(masks_45[1], bitboard(1) << 2);     // b1
+  EXPECT_EQ(masks_45[63], bitboard(1) << 63);   // h8
+  EXPECT_EQ(masks_45[56], bitboard(1) << 28);   // a8 starts the long anti-diagonal
+  EXPECT_EQ(masks_45[7], bitboard(1) << 35);    // h1 ends it
+  EXPECT_EQ(masks_135[56], bitboard(1) << 0);   // a8
+  EXPECT_EQ(masks_135[57], bitboard(1) << 1);   // b8
+  EXPECT_EQ(masks_135[48], bitboard(1) << 2);   // a7
+  EXPECT_EQ(masks_135[7], bitboard(1) << 63);   // h1
   EXPECT_EQ(masks_135[63], bitboard(1) << 28);  // h8 starts the long diagonal
-  EXPECT_EQ(masks_90[56], bitboard(1) << 0);  // a8
-  EXPECT_EQ(masks_90[0], bitboard(1) << 7);   // a1
-  EXPECT_EQ(masks_90[7], bitboard(1) << 63);  // h1
+  EXPECT_EQ(masks_90[56], bitboard(1) << 0);    // a8
+  EXPECT_EQ(masks_90[0], bitboard(1) << 7);     // a1
+  EXPECT_EQ(masks_90[7], bitboard(1) << 63);    // h1
 
   // Each layout is a permutation of the 64 bits, and rot_* inverts the diagonal ones.
   bitboard all45 = 0, all90 = 0, all135 = 0;
@@ -79,7 +79,7 @@ TEST(TablesTest, LeaperAttacks) {
   EXPECT_EQ(knight_attacks[0], squares({17, 10}));  // a1: b3, c2
   EXPECT_EQ(std::popcount(knight_attacks[27]), 8);  // d4
   EXPECT_EQ(knight_attacks[27], squares({10, 12, 17, 21, 33, 37, 42, 44}));
-  EXPECT_EQ(knight_attacks[7], squares({13, 22}));   // h1: f2, g3
+  EXPECT_EQ(knight_attacks[7], squares({13, 22}));     // h1: f2, g3
   EXPECT_EQ(king_attacks[63], squares({62, 54, 55}));  // h8: g8, g7, h7
   EXPECT_EQ(std::popcount(king_attacks[27]), 8);
   EXPECT_EQ(king_attacks[0], squares({1, 8, 9}));
@@ -100,7 +100,7 @@ TEST(TablesTest, SlidingExamples) {
   Board e(Board::ZEROED);
   e.clear();
   EXPECT_EQ(e.bishop_attacks(2), squares({9, 16, 11, 20, 29, 38, 47}));  // c1
-  e.set_piece(PAWN, WHITE, 20);                                         // e3
+  e.set_piece(PAWN, WHITE, 20);                                          // e3
   EXPECT_EQ(e.bishop_attacks(2), squares({9, 16, 11, 20}));
 }
 
@@ -113,13 +113,16 @@ TEST(TablesTest, SlidingLookupsMatchRayWalk) {
     const Rotated r(occupied);
     for (int sq = 0; sq < 64; sq++) {
       const Coord s = Coord(sq);
-      ASSERT_EQ(rank_attack(s, occupied), ray_walk(sq, 1, 0, occupied) | ray_walk(sq, -1, 0, occupied))
+      ASSERT_EQ(rank_attack(s, occupied),
+                ray_walk(sq, 1, 0, occupied) | ray_walk(sq, -1, 0, occupied))
           << "rank, square " << sq << " occupancy " << occupied;
       ASSERT_EQ(file_attack(s, r.o90), ray_walk(sq, 0, 1, occupied) | ray_walk(sq, 0, -1, occupied))
           << "file, square " << sq << " occupancy " << occupied;
-      ASSERT_EQ(diag_attack_45(s, r.o45), ray_walk(sq, 1, -1, occupied) | ray_walk(sq, -1, 1, occupied))
+      ASSERT_EQ(diag_attack_45(s, r.o45),
+                ray_walk(sq, 1, -1, occupied) | ray_walk(sq, -1, 1, occupied))
           << "anti-diagonal, square " << sq << " occupancy " << occupied;
-      ASSERT_EQ(diag_attack_135(s, r.o135), ray_walk(sq, 1, 1, occupied) | ray_walk(sq, -1, -1, occupied))
+      ASSERT_EQ(diag_attack_135(s, r.o135),
+                ray_walk(sq, 1, 1, occupied) | ray_walk(sq, -1, -1, occupied))
           << "diagonal, square " << sq << " occupancy " << occupied;
     }
   }

@@ -42,7 +42,8 @@ TEST(MoveTest, EqualityComparesFromToPromoteOnly) {
   EXPECT_EQ(a, Move(12, 28, WHITE, KING, NULL_KIND, NULL_KIND, true));
   EXPECT_NE(a, Move(12, 20, WHITE, PAWN));
   EXPECT_NE(a, Move(4, 28, WHITE, PAWN));
-  EXPECT_NE(Move(52, 60, WHITE, PAWN, NULL_KIND, QUEEN), Move(52, 60, WHITE, PAWN, NULL_KIND, KNIGHT));
+  EXPECT_NE(Move(52, 60, WHITE, PAWN, NULL_KIND, QUEEN),
+            Move(52, 60, WHITE, PAWN, NULL_KIND, KNIGHT));
   EXPECT_EQ(NULL_MOVE, Move(0, 0, WHITE, ROOK, KNIGHT));
   EXPECT_NE(NULL_MOVE, Move(0, 0, WHITE, PAWN, NULL_KIND, QUEEN));
 }
@@ -87,9 +88,9 @@ TEST(KindTest, LettersAndValues) {
     char letter;
     const char* name;
     int value;
-  } kinds[] = {{PAWN, 'P', "PAWN", 100},   {ROOK, 'R', "ROOK", 500},
+  } kinds[] = {{PAWN, 'P', "PAWN", 100},     {ROOK, 'R', "ROOK", 500},
                {KNIGHT, 'N', "KNIGHT", 325}, {BISHOP, 'B', "BISHOP", 325},
-               {QUEEN, 'Q', "QUEEN", 975}, {KING, 'K', "KING", 0}};
+               {QUEEN, 'Q', "QUEEN", 975},   {KING, 'K', "KING", 0}};
   for (const auto& k : kinds) {
     EXPECT_EQ(to_char(k.kind), k.letter);
     EXPECT_EQ(to_kind(k.letter), k.kind);

@@ -78,7 +78,8 @@ TEST(EvalPropertyTest, CachedPawnTermEqualsComputedOne) {
     ASSERT_EQ(ph_misses - misses, 1u);
     ASSERT_EQ(ph_hits - hits, 1u);
     ASSERT_EQ(cached, computed) << b.to_fen();
-    ASSERT_EQ(computed, Score(reference::pawn_structure(b, WHITE) - reference::pawn_structure(b, BLACK)))
+    ASSERT_EQ(computed,
+              Score(reference::pawn_structure(b, WHITE) - reference::pawn_structure(b, BLACK)))
         << b.to_fen();
   }
 }

@@ -75,17 +75,17 @@ TEST(EvalTest, SidesThatCannotMate) {
     bool white_cannot_mate, black_cannot_mate;
   };
   const Case cases[] = {
-      {"4k3/8/8/8/8/8/8/4KN2 w - - 0 1", true, true},      // knight
-      {"4k3/8/8/8/8/8/8/4KB2 w - - 0 1", true, true},      // bishop
-      {"4k3/8/8/8/8/8/8/3NKB2 w - - 0 1", true, true},     // one knight, whatever bishops
-      {"4k3/8/8/8/8/4B3/8/2B1K3 w - - 0 1", true, true},   // bishops c1, e3: both dark
-      {"4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1", false, true},   // c1 dark, f1 light
-      {"4k3/8/8/8/8/8/8/1NN1K3 w - - 0 1", false, true},   // two knights
-      {"4k3/8/8/8/8/8/8/2BNKB2 w - - 0 1", true, true},    // one knight and both colours
-      {"1n2k3/8/8/8/8/8/8/R3K3 w - - 0 1", false, true},   // rook
-      {"4k3/p7/8/8/8/8/8/4K3 w - - 0 1", true, false},     // a pawn can mate
-      {"4kq2/8/8/8/8/8/8/4K3 b - - 0 1", true, false},     // queen
-      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", true, true},       // bare kings
+      {"4k3/8/8/8/8/8/8/4KN2 w - - 0 1", true, true},     // knight
+      {"4k3/8/8/8/8/8/8/4KB2 w - - 0 1", true, true},     // bishop
+      {"4k3/8/8/8/8/8/8/3NKB2 w - - 0 1", true, true},    // one knight, whatever bishops
+      {"4k3/8/8/8/8/4B3/8/2B1K3 w - - 0 1", true, true},  // bishops c1, e3: both dark
+      {"4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1", false, true},  // c1 dark, f1 light
+      {"4k3/8/8/8/8/8/8/1NN1K3 w - - 0 1", false, true},  // two knights
+      {"4k3/8/8/8/8/8/8/2BNKB2 w - - 0 1", true, true},   // one knight and both colours
+      {"1n2k3/8/8/8/8/8/8/R3K3 w - - 0 1", false, true},  // rook
+      {"4k3/p7/8/8/8/8/8/4K3 w - - 0 1", true, false},    // a pawn can mate
+      {"4kq2/8/8/8/8/8/8/4K3 b - - 0 1", true, false},    // queen
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", true, true},      // bare kings
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", false, false},
   };
   for (const Case& c : cases) {
@@ -101,9 +101,9 @@ TEST(EvalTest, SidesThatCannotMate) {
 
 TEST(EvalTest, CannotMateAdjustmentFavoursTheOtherSide) {
   // One side cannot mate: the other side is more than 10000 ahead, whoever is to move.
-  const char* const white_ahead[] = {
-      "4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1", "4k3/8/8/8/8/8/8/1NN1K3 b - - 0 1",
-      "1n2k3/8/8/8/8/8/8/R3K3 w - - 0 1"};
+  const char* const white_ahead[] = {"4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1",
+                                     "4k3/8/8/8/8/8/8/1NN1K3 b - - 0 1",
+                                     "1n2k3/8/8/8/8/8/8/R3K3 w - - 0 1"};
   for (const char* f : white_ahead) {
     const Board b = fen(f);
     const int white_view = b.to_move == WHITE ? evaluate(b) : -evaluate(b);
@@ -151,7 +151,7 @@ TEST(EvalTest, KingShelter) {
       {"4k3/8/8/8/8/8/PPP2PPP/6K1 w - - 0 1", WHITE, 30, 65},  // the a-c pawns do not count
       {"4k3/8/8/8/8/6K1/5PPP/8 w - - 0 1", WHITE, 0, 35},      // king off its home rank
       {"6k1/5ppp/8/8/8/8/8/4K3 b - - 0 1", BLACK, 30, 65},
-      {"4k3/8/8/8/8/8/5ppp/6K1 w - - 0 1", WHITE, 0, 35},      // enemy pawns give nothing
+      {"4k3/8/8/8/8/8/5ppp/6K1 w - - 0 1", WHITE, 0, 35},  // enemy pawns give nothing
   };
   for (const Case& c : cases) {
     Board b = fen(c.fen);
@@ -177,17 +177,17 @@ TEST(EvalTest, KingShelter) {
 
 TEST(EvalTest, KnightOutposts) {
   const Term_Case cases[] = {
-      {"4k3/8/4N3/3P4/8/8/8/4K3 w - - 0 1", 4, 0},    // e6 defended from d5: entry 20
-      {"4k3/3p4/4N3/3P4/8/8/8/4K3 w - - 0 1", 0, 0},  // d7 attacks e6
-      {"4k3/5p2/4N3/3P4/8/8/8/4K3 w - - 0 1", 0, 0},  // f7 attacks e6
-      {"4k3/8/8/4p3/3n4/8/8/4K3 b - - 0 1", 0, 8},    // d4 defended from e5: entry 27
-      {"4k3/8/8/4p3/3n4/2P5/8/4K3 b - - 0 1", 0, 0},  // c3 attacks d4
-      {"4k3/8/8/3N4/2P5/8/8/4K3 w - - 0 1", 8, 0},    // d5 defended from c4
-      {"4k3/8/8/3N4/4P3/8/8/4K3 w - - 0 1", 8, 0},    // d5 defended from e4
-      {"4k3/8/2p5/3N4/4P3/8/8/4K3 w - - 0 1", 0, 0},  // c6 attacks d5
-      {"4k3/8/8/3N4/8/8/8/4K3 w - - 0 1", 0, 0},      // not defended
-      {"4k3/8/8/8/8/2N5/1P6/4K3 w - - 0 1", 0, 0},    // c3 is outside the outpost rows
-      {"4k3/8/8/N7/1P6/8/8/4K3 w - - 0 1", 0, 0},     // the a file is worth nothing
+      {"4k3/8/4N3/3P4/8/8/8/4K3 w - - 0 1", 4, 0},         // e6 defended from d5: entry 20
+      {"4k3/3p4/4N3/3P4/8/8/8/4K3 w - - 0 1", 0, 0},       // d7 attacks e6
+      {"4k3/5p2/4N3/3P4/8/8/8/4K3 w - - 0 1", 0, 0},       // f7 attacks e6
+      {"4k3/8/8/4p3/3n4/8/8/4K3 b - - 0 1", 0, 8},         // d4 defended from e5: entry 27
+      {"4k3/8/8/4p3/3n4/2P5/8/4K3 b - - 0 1", 0, 0},       // c3 attacks d4
+      {"4k3/8/8/3N4/2P5/8/8/4K3 w - - 0 1", 8, 0},         // d5 defended from c4
+      {"4k3/8/8/3N4/4P3/8/8/4K3 w - - 0 1", 8, 0},         // d5 defended from e4
+      {"4k3/8/2p5/3N4/4P3/8/8/4K3 w - - 0 1", 0, 0},       // c6 attacks d5
+      {"4k3/8/8/3N4/8/8/8/4K3 w - - 0 1", 0, 0},           // not defended
+      {"4k3/8/8/8/8/2N5/1P6/4K3 w - - 0 1", 0, 0},         // c3 is outside the outpost rows
+      {"4k3/8/8/N7/1P6/8/8/4K3 w - - 0 1", 0, 0},          // the a file is worth nothing
       {"4k3/8/8/1N3N2/P1P1P1P1/8/8/4K3 w - - 0 1", 8, 0},  // b5 (2) and f5 (6)
   };
   expect_term(cases, [](const Eval& e, Color c) { return e.outposts(c); });
@@ -195,18 +195,18 @@ TEST(EvalTest, KnightOutposts) {
 
 TEST(EvalTest, PawnStructure) {
   const Term_Case cases[] = {
-      {"4k3/8/8/8/4P3/8/8/4K3 w - - 0 1", 30, 0},          // passed 50, isolated
-      {"4k3/8/8/8/3PP3/8/8/4K3 w - - 0 1", 120, 0},        // phalanx: 60 each
-      {"4k3/8/8/8/8/4P3/4P3/4K3 w - - 0 1", -10, 0},       // e3: 20 - 20, e2: 10 - 20
-      {"4k3/8/4p3/3P4/2P5/8/8/4K3 w - - 0 1", 95, -20},    // c4 60 via d5 ahead, d5 35
-      {"4k3/8/8/4p3/4P3/3P4/8/4K3 w - - 0 1", 0, -20},     // d3 backward, e4 blocked
-      {"4k3/8/6P1/8/8/8/8/4K3 w - - 0 1", 105, 0},         // passed 125, isolated
-      {"4k3/8/8/8/4P3/8/4P3/4K3 w - - 0 1", 20, 0},        // isolated and doubled: -20 once
-      {"4k3/8/8/4p3/4P3/3P4/3P4/4K3 w - - 0 1", -20, -20}, // d3 backward and doubled
+      {"4k3/8/8/8/4P3/8/8/4K3 w - - 0 1", 30, 0},           // passed 50, isolated
+      {"4k3/8/8/8/3PP3/8/8/4K3 w - - 0 1", 120, 0},         // phalanx: 60 each
+      {"4k3/8/8/8/8/4P3/4P3/4K3 w - - 0 1", -10, 0},        // e3: 20 - 20, e2: 10 - 20
+      {"4k3/8/4p3/3P4/2P5/8/8/4K3 w - - 0 1", 95, -20},     // c4 60 via d5 ahead, d5 35
+      {"4k3/8/8/4p3/4P3/3P4/8/4K3 w - - 0 1", 0, -20},      // d3 backward, e4 blocked
+      {"4k3/8/6P1/8/8/8/8/4K3 w - - 0 1", 105, 0},          // passed 125, isolated
+      {"4k3/8/8/8/4P3/8/4P3/4K3 w - - 0 1", 20, 0},         // isolated and doubled: -20 once
+      {"4k3/8/8/4p3/4P3/3P4/3P4/4K3 w - - 0 1", -20, -20},  // d3 backward and doubled
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0, 0},
-      {"4k3/6p1/8/8/8/8/8/4K3 w - - 0 1", 0, 0 + 10 - 20}, // g7: relative rank 1
-      {"4k3/8/8/8/8/6p1/8/4K3 w - - 0 1", 0, 125 - 20},   // g3: relative rank 5
-      {"4k3/8/8/8/8/8/6p1/4K3 w - - 0 1", 0, 150 - 20},   // g2: relative rank 6
+      {"4k3/6p1/8/8/8/8/8/4K3 w - - 0 1", 0, 0 + 10 - 20},  // g7: relative rank 1
+      {"4k3/8/8/8/8/6p1/8/4K3 w - - 0 1", 0, 125 - 20},     // g3: relative rank 5
+      {"4k3/8/8/8/8/8/6p1/4K3 w - - 0 1", 0, 150 - 20},     // g2: relative rank 6
   };
   for (const Term_Case& c : cases) {
     for (const char* side : {" w ", " b "}) {

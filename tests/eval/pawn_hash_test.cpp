@@ -59,7 +59,8 @@ TEST(PawnHashTest, SecondProbeHitsAndReadsTheStoredScore) {
   EXPECT_EQ(Eval(b).pawn_score(), -1234);
   const int planted = Eval(b).evaluate();
   slot.key = 0;
-  EXPECT_EQ(planted - Eval(b).evaluate(), -1234 - 115) << "evaluate takes the pawn term from the table";
+  EXPECT_EQ(planted - Eval(b).evaluate(), -1234 - 115)
+      << "evaluate takes the pawn term from the table";
   EXPECT_EQ(Eval(b).pawn_score(), 115);
 }
 

@@ -53,8 +53,10 @@ inline int slide_count(const Board& b, int file, int rank, Color c, const int (*
 
 constexpr int ROOK_DIRS[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 constexpr int BISHOP_DIRS[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-constexpr int QUEEN_DIRS[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-constexpr int KNIGHT_JUMPS[8][2] = {{2, 1}, {1, 2}, {-1, 2}, {-2, 1}, {-2, -1}, {-1, -2}, {1, -2}, {2, -1}};
+constexpr int QUEEN_DIRS[8][2] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
+                                  {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+constexpr int KNIGHT_JUMPS[8][2] = {{2, 1},   {1, 2},   {-1, 2}, {-2, 1},
+                                    {-2, -1}, {-1, -2}, {1, -2}, {2, -1}};
 
 inline int mobility(const Board& b, Color c) {
   int total = 0;
@@ -152,13 +154,15 @@ inline int pawn_structure(const Board& b, Color c) {
       for (int r = rank + step; r >= 0 && r < 8; r += step)
         for (int f = file - 1; f <= file + 1; f++)
           if (has(b, f, r, PAWN, enemy)) passed = false;
-      const bool blocked = on_board(file, rank + step) && at(b, file, rank + step).kind != NULL_KIND;
+      const bool blocked =
+          on_board(file, rank + step) && at(b, file, rank + step).kind != NULL_KIND;
       const bool phalanx = has(b, file - 1, rank, PAWN, c) || has(b, file + 1, rank, PAWN, c);
       const bool defended =
           has(b, file - 1, rank - step, PAWN, c) || has(b, file + 1, rank - step, PAWN, c);
       const bool ahead =
           has(b, file - 1, rank + step, PAWN, c) || has(b, file + 1, rank + step, PAWN, c);
-      const bool stop_attacked = on_board(file, rank + step) && pawn_attacks(b, file, rank + step, enemy);
+      const bool stop_attacked =
+          on_board(file, rank + step) && pawn_attacks(b, file, rank + step, enemy);
       bool isolated = true;
       int on_file = 0;
       for (int r = 0; r < 8; r++) {
@@ -177,7 +181,8 @@ inline int pawn_structure(const Board& b, Color c) {
       else
         connected = defended;
       const int rr = c == WHITE ? rank : 7 - rank;
-      int v = passed ? (connected ? PASSED_CONNECTED[rr] : PASSED[rr]) : (connected ? CONNECTED[rr] : 0);
+      int v = passed ? (connected ? PASSED_CONNECTED[rr] : PASSED[rr])
+                     : (connected ? CONNECTED[rr] : 0);
       if (backward || isolated || on_file >= 2) v -= 20;
       total += v;
     }

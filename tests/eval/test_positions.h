@@ -84,7 +84,8 @@ inline Board mirrored(const Board& b) {
     if (k != NULL_KIND) m.set_piece(k, invert(b.get_color(Coord(s))), Coord(s ^ 56));
   }
   m.set_color(invert(b.to_move));
-  for (int right = 0; right < 4; right++) m.set_castling_right(right ^ 2, b.has_castling_right(right));
+  for (int right = 0; right < 4; right++)
+    m.set_castling_right(right ^ 2, b.has_castling_right(right));
   // The has-castled bits change colour (the rights are set by the mirrored FEN).
   const uint8 castled = uint8(((b.castling_flags & 0x03) << 4) | ((b.castling_flags & 0x30) >> 4));
   m.castling_flags = uint8((m.castling_flags & ~0x33) | castled);

@@ -65,7 +65,8 @@ TEST(Command_Input, CutsLines) {
       {"text ends at NUL", std::string("ping 7\0quit\nnew\n", 16), {"ping 7", "new"}},
       {"4095 characters is a line", at_limit + "\nping\n", {at_limit, "ping"}},
       {"longer is refused whole", over_limit + "quit\nping\n", {"<too long>", "ping"}},
-      {"far longer, no tail executed", std::string(100000, 'c') + "usermove e2e4\nfen\n",
+      {"far longer, no tail executed",
+       std::string(100000, 'c') + "usermove e2e4\nfen\n",
        {"<too long>", "fen"}},
       {"refused at the end of input", over_limit, {"<too long>"}},
   };

@@ -73,24 +73,26 @@ struct Snapshot {
 
 TEST_F(Protocol_Test, ProtoverAnnouncesTheEighteenFeaturesInOrder) {
   const std::string expected = std::string(
-      "feature done=0\n"
-      "feature ping=1\n"
-      "feature setboard=1\n"
-      "feature playother=1\n"
-      "feature san=0\n"
-      "feature usermove=1\n"
-      "feature time=1\n"
-      "feature draw=1\n"
-      "feature sigint=0\n"
-      "feature sigterm=1\n"
-      "feature reuse=1\n"
-      "feature analyze=0\n"
-      "feature myname=\"Korvane the Chess Engine! v. ") + KORVANE_BUILD_TAG + "\"\n"
-      "feature colors=0\n"
-      "feature ics=1\n"
-      "feature name=1\n"
-      "feature pause=1\n"
-      "feature done=1\n";
+                                   "feature done=0\n"
+                                   "feature ping=1\n"
+                                   "feature setboard=1\n"
+                                   "feature playother=1\n"
+                                   "feature san=0\n"
+                                   "feature usermove=1\n"
+                                   "feature time=1\n"
+                                   "feature draw=1\n"
+                                   "feature sigint=0\n"
+                                   "feature sigterm=1\n"
+                                   "feature reuse=1\n"
+                                   "feature analyze=0\n"
+                                   "feature myname=\"Korvane the Chess Engine! v. ") +
+                               KORVANE_BUILD_TAG +
+                               "\"\n"
+                               "feature colors=0\n"
+                               "feature ics=1\n"
+                               "feature name=1\n"
+                               "feature pause=1\n"
+                               "feature done=1\n";
   EXPECT_EQ(run({"protover 2"}), expected);
   EXPECT_EQ(run({"PROTOVER"}), expected);  // the version is not looked at
 }
@@ -117,11 +119,30 @@ TEST_F(Protocol_Test, PingAnswersWithItsArgumentAsReceived) {
 
 TEST_F(Protocol_Test, CommandsAcceptedWithoutEffect) {
   run({"hard", "usermove e2e4"});  // some state that the commands must not touch
-  for (const char* line :
-       {"?", "accepted ping", "analyze", "bk", "computer", "draw", "edit", "hint", "ics host",
-        "name Other Engine", "nopost", "otim 500", "pause", "post", "qmark", "random",
-        "rating 2000 1800", "rejected ics", "remove", "result 1-0 {White mates}", "resume",
-        "variant normal", "usermove", "move"}) {
+  for (const char* line : {"?",
+                           "accepted ping",
+                           "analyze",
+                           "bk",
+                           "computer",
+                           "draw",
+                           "edit",
+                           "hint",
+                           "ics host",
+                           "name Other Engine",
+                           "nopost",
+                           "otim 500",
+                           "pause",
+                           "post",
+                           "qmark",
+                           "random",
+                           "rating 2000 1800",
+                           "rejected ics",
+                           "remove",
+                           "result 1-0 {White mates}",
+                           "resume",
+                           "variant normal",
+                           "usermove",
+                           "move"}) {
     Snapshot before;
     const Time_Control controls = Session::engine->controls;
     EXPECT_EQ(run({line}), "") << line;
@@ -199,18 +220,18 @@ TEST_F(Protocol_Test, OutOfRangeNumbersAreRefusedAndChangeNothing) {
   } cases[] = {
       {"time -2147483649", "TIME: -2147483649 is out of range"},
       {"time 4294967296", "TIME: 4294967296 is out of range"},
-      {"time 214748365", "TIME: 214748365 is out of range"},    // x10 leaves the range
+      {"time 214748365", "TIME: 214748365 is out of range"},  // x10 leaves the range
       {"time -214748365", "TIME: -214748365 is out of range"},
       {"time 2147483647", "TIME: 2147483647 is out of range"},
       {"st 2147483648", "ST: 2147483648 is out of range"},
       {"st 1000000000000000000", "ST: 1000000000000000000 is out of range"},
-      {"st 2147484", "ST: 2147484 is out of range"},             // x1000 leaves the range
+      {"st 2147484", "ST: 2147484 is out of range"},  // x1000 leaves the range
       {"st -2147484", "ST: -2147484 is out of range"},
       {"sd 1000000000000000000", "SD: 1000000000000000000 is out of range"},
       {"sd 2147483648", "SD: 2147483648 is out of range"},
       {"sd -2147483649", "SD: -2147483649 is out of range"},
       {"level 2147483648 5 0", "LEVEL: 2147483648 is out of range"},
-      {"level 40 35792 0", "LEVEL: 35792 is out of range"},      // minutes x 60,000
+      {"level 40 35792 0", "LEVEL: 35792 is out of range"},  // minutes x 60,000
       {"level 40 -35792 0", "LEVEL: -35792 is out of range"},
       {"level 40 0:2147484 0", "LEVEL: 0:2147484 is out of range"},
       {"level 40 35791:24 0", "LEVEL: 35791:24 is out of range"},
@@ -328,21 +349,21 @@ TEST_F(Protocol_Test, RefusedMovesLeaveEverythingUnchanged) {
     const char* word;
   };
   const Case cases[] = {
-      {START_FEN, "e2e5"},   // not a pawn move
-      {START_FEN, "e2"},     // too short
+      {START_FEN, "e2e5"},  // not a pawn move
+      {START_FEN, "e2"},    // too short
       {START_FEN, "e2e"},
-      {START_FEN, "e3e4"},   // empty origin
-      {START_FEN, "e7e5"},   // the other side's piece
-      {START_FEN, "e1e2"},   // onto an own piece
-      {START_FEN, "i2i4"},   // not squares
+      {START_FEN, "e3e4"},  // empty origin
+      {START_FEN, "e7e5"},  // the other side's piece
+      {START_FEN, "e1e2"},  // onto an own piece
+      {START_FEN, "i2i4"},  // not squares
       {START_FEN, "e9e4"},
       {START_FEN, "E2E4"},
-      {START_FEN, "e2e4q"},  // a promotion letter on an ordinary pawn move
-      {START_FEN, "e2e4x"},  // a letter that names no piece
-      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8"},   // promotion without its piece
+      {START_FEN, "e2e4q"},                        // a promotion letter on an ordinary pawn move
+      {START_FEN, "e2e4x"},                        // a letter that names no piece
+      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8"},  // promotion without its piece
       {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8k"},
       {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8p"},
-      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q"},  // no capture there
+      {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q"},    // no capture there
       {"4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1", "e2d3"},  // pinned piece
       {"4k3/8/8/8/8/8/5r2/4K2R w K - 0 1", "e1f1"},   // king into check
       {"4k3/8/8/8/8/8/5r2/4K2R w K - 0 1", "e1g1"},   // castling through check
@@ -359,8 +380,7 @@ TEST_F(Protocol_Test, RefusedMovesLeaveEverythingUnchanged) {
               std::string("Illegal move: ") + c.word + "\n")
         << c.fen;
     before.expect_unchanged(std::string(c.fen) + " " + c.word);
-    EXPECT_EQ(run({std::string("move ") + c.word}),
-              std::string("Illegal move: ") + c.word + "\n");
+    EXPECT_EQ(run({std::string("move ") + c.word}), std::string("Illegal move: ") + c.word + "\n");
   }
 }
 
@@ -374,8 +394,8 @@ TEST_F(Protocol_Test, GameStatusOfPositions) {
       {"k6Q/8/1K6/8/8/8/8/8 b - - 0 1", GAME_WIN_WHITE},
       {"K6q/8/1k6/8/8/8/8/8 w - - 0 1", GAME_WIN_BLACK},
       {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", GAME_WIN_BLACK},
-      {"7k/8/6QK/8/8/8/8/8 b - - 0 1", GAME_DRAW},     // stalemate
-      {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", GAME_DRAW},    // stalemate
+      {"7k/8/6QK/8/8/8/8/8 b - - 0 1", GAME_DRAW},   // stalemate
+      {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", GAME_DRAW},  // stalemate
       {"4k3/8/8/8/8/8/8/R3K3 b - - 100 80", GAME_DRAW},
       {"4k3/8/8/8/8/8/8/R3K3 b - - 99 80", GAME_IN_PROGRESS},
       {"4k3/8/8/8/8/8/8/R3K3 b - - 101 80", GAME_IN_PROGRESS},  // only exactly 100

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr std::size_t LINE_LIMIT = MAX_LINE_LENGTH;  // a longer line is refused whole
-constexpr int WORK_STEPS = 2;             // Session::work calls after each line
+constexpr int WORK_STEPS = 2;                        // Session::work calls after each line
 constexpr int32 SEARCH_DEPTH = 2;
 
 bool all_digits(const std::string& word) {
@@ -49,18 +49,17 @@ bool bound_command(string_vector& words) {
     case CMD_PLAYSELF:
     case CMD_TESTHASHING:
     case CMD_DUMPPAWNS:
-    case CMD_DUMPPGN:
-      return false;
+    case CMD_DUMPPGN: return false;
     case CMD_GENPSQ:
-    case CMD_GENMSTATS:
-      return words.size() < 2;
+    case CMD_GENMSTATS: return words.size() < 2;
     case CMD_PERFT:
     case CMD_DIV:
       if (words.size() > 1 && read_int32(words[1], depth) && depth > 3) set_digit(words[1], '3');
       return true;
     case CMD_BENCH:
       if (words.size() < 2) words.emplace_back();
-      if (!all_digits(words[1]) || words[1].size() > 1 || words[1][0] > '2') set_digit(words[1], '2');
+      if (!all_digits(words[1]) || words[1].size() > 1 || words[1][0] > '2')
+        set_digit(words[1], '2');
       return true;
     case CMD_EPD:
       // The operations after the four position fields, as run_epd takes them.
@@ -71,8 +70,7 @@ bool bound_command(string_vector& words) {
         if (op.size() == 2 && op[1] > '3' && op[1] <= '9') op[1] = '3';
       }
       return true;
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -92,7 +90,8 @@ std::string quoted_line(const string_vector& words) {
 void check_board() {
   const Board& b = Session::board;
   fuzz::check(b.compute_hash() == b.hash, "the board's hash is out of step");
-  fuzz::check(std::popcount(b.kings() & b.white_pieces()) == 1 && std::popcount(b.kings() & b.black_pieces()) == 1,
+  fuzz::check(std::popcount(b.kings() & b.white_pieces()) == 1 &&
+                  std::popcount(b.kings() & b.black_pieces()) == 1,
               "the board has not one king a side");
   fuzz::check(!(b.pawns() & 0xFF000000000000FFULL), "a pawn stands on a back rank");
   const std::string fen = b.to_fen();
@@ -112,8 +111,8 @@ void bound_search() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static std::FILE* pending_input = nullptr;
-  static bool ready = (init_tables(), fuzz::silence_output(),
-                       pending_input = std::fopen("/dev/null", "r"), true);
+  static bool ready =
+      (init_tables(), fuzz::silence_output(), pending_input = std::fopen("/dev/null", "r"), true);
   (void)ready;
   Session::init();
   Session::input.reset(fileno(pending_input));

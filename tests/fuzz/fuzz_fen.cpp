@@ -45,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     Board b = tokens ? Board::from_fen(tokenize(text), epd) : Board::from_fen(text, epd);
     exercise(b);
-  } catch (const std::string&) {
-  }
+  } catch (const std::string&) {}
   return 0;
 }

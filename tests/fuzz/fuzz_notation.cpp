@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static bool tables = (init_tables(), true);
   (void)tables;
   if (size == 0) return 0;
-  const Board b = Board::from_fen(POSITIONS[data[0] % (sizeof POSITIONS / sizeof *POSITIONS)], false);
+  const Board b =
+      Board::from_fen(POSITIONS[data[0] % (sizeof POSITIONS / sizeof *POSITIONS)], false);
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   for (int reader = 0; reader < 2; reader++) {
     try {
@@ -42,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (copy.compute_hash() != copy.hash) std::abort();
         (void)copy.to_fen();
       }
-    } catch (const std::string&) {
-    }
+    } catch (const std::string&) {}
   }
   return 0;
 }

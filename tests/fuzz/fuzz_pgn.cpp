@@ -2,12 +2,12 @@
 // reader reads files). Reading must end with PGN_END after a bounded number of games, and
 // every game handed back must replay move by move, from its FEN tag or the initial
 // position, as legal moves that leave a sound board.
+#include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "board/gentables.h"
 #include "fuzz_support.h"
@@ -16,9 +16,9 @@
 namespace {
 
 const std::string& scratch_path() {
-  static const std::string path =
-      (std::filesystem::temp_directory_path() / ("korvane_fuzz_pgn_" + std::to_string(getpid()) + ".pgn"))
-          .string();
+  static const std::string path = (std::filesystem::temp_directory_path() /
+                                   ("korvane_fuzz_pgn_" + std::to_string(getpid()) + ".pgn"))
+                                      .string();
   return path;
 }
 
@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::fail("a game read cannot be replayed from its FEN tag");
     }
   }
-  fuzz::check(game.moves.empty() && game.tags.empty(), "the game returned with PGN_END is not empty");
+  fuzz::check(game.moves.empty() && game.tags.empty(),
+              "the game returned with PGN_END is not empty");
   reader.close();
   return 0;
 }

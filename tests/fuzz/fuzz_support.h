@@ -2,10 +2,10 @@
 // copy of the error descriptor for the sanitizers' reports and the targets' own findings.
 #pragma once
 
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
 
 extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
 

@@ -17,10 +17,10 @@ TEST(FenTest, StartPositionRoundTrip) {
   EXPECT_EQ(b.to_fen(), START_FEN);
   EXPECT_EQ(Board().to_fen(), START_FEN);
   EXPECT_EQ(b.hash, Board().hash);
-  for (const char* text : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-                           "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
-                           "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 99 187",
-                           "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 1"}) {
+  for (const char* text :
+       {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 99 187", "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 1"}) {
     const Board r = fen(text);
     EXPECT_EQ(r.to_fen(), text);
     EXPECT_EQ(r.hash, r.compute_hash()) << text;
@@ -88,7 +88,8 @@ TEST(FenTest, MalformedPositionsAreRefused) {
     const char* text;
     const char* error;
   } cases[] = {
-      {"rnbqkbnrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "Bad FEN: a rank holds more than eight squares"},
+      {"rnbqkbnrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+       "Bad FEN: a rank holds more than eight squares"},
       {"4k3/8/8/8/8/8/8/4K4 w - - 0 1", "Bad FEN: a rank holds more than eight squares"},
       {"4k3/8/8/8/8/8/8/44K w - - 0 1", "Bad FEN: a rank holds more than eight squares"},
       {"4k3/8/9/8/8/8/8/4K3 w - - 0 1", "Bad FEN: a rank holds more than eight squares"},
@@ -98,7 +99,8 @@ TEST(FenTest, MalformedPositionsAreRefused) {
       {"4k3/8/8/8/8/8/8/4K3 w - e9 0 1", "Bad FEN: the en-passant field is neither - nor a square"},
       {"4k3/8/8/8/8/8/8/4K3 w - i3 0 1", "Bad FEN: the en-passant field is neither - nor a square"},
       {"4k3/8/8/8/8/8/8/4K3 w - e 0 1", "Bad FEN: the en-passant field is neither - nor a square"},
-      {"4k3/8/8/8/8/8/8/4K3 w - e33 0 1", "Bad FEN: the en-passant field is neither - nor a square"},
+      {"4k3/8/8/8/8/8/8/4K3 w - e33 0 1",
+       "Bad FEN: the en-passant field is neither - nor a square"},
       {"4k3/8/8/8/8/8/8/4K3 w - E3 0 1", "Bad FEN: the en-passant field is neither - nor a square"},
       {"P3k3/8/8/8/8/8/8/4K3 w - - 0 1", "Bad FEN: a pawn on the first or last rank"},
       {"4k3/8/8/8/8/8/8/p3K3 w - - 0 1", "Bad FEN: a pawn on the first or last rank"},
@@ -114,7 +116,8 @@ TEST(FenTest, MalformedPositionsAreRefused) {
     }
   }
   // The token-list form refuses the same way.
-  EXPECT_THROW(Board::from_fen(string_vector{"4k3/8/8/8/8/8/8/4K3", "w", "-", ""}, false), std::string);
+  EXPECT_THROW(Board::from_fen(string_vector{"4k3/8/8/8/8/8/8/4K3", "w", "-", ""}, false),
+               std::string);
 }
 
 // The reader takes any number of kings, an empty placement or no fields at all; the commands
@@ -122,8 +125,8 @@ TEST(FenTest, MalformedPositionsAreRefused) {
 TEST(FenTest, KinglessPlacementsAreReadAndRefusedForPlay) {
   Board cleared(Board::ZEROED);
   cleared.clear();
-  for (const Board& empty : {fen("8/8/8/8/8/8/8/8"), fen(""), fen("  ;  "),
-                             Board::from_fen(string_vector{}, false)}) {
+  for (const Board& empty :
+       {fen("8/8/8/8/8/8/8/8"), fen(""), fen("  ;  "), Board::from_fen(string_vector{}, false)}) {
     EXPECT_EQ(empty.occupied, 0u);
     EXPECT_EQ(empty.to_move, WHITE);
     EXPECT_EQ(empty.castling_flags, ALL_CASTLING_RIGHTS);
@@ -158,9 +161,9 @@ TEST(FenTest, PlayablePositions) {
     const char* error;  // nullptr: playable
   } cases[] = {
       {START_FEN, nullptr},
-      {"4k3/8/8/8/8/8/8/4R1K1 b - - 0 1", nullptr},    // the side to move in check
-      {"k3r3/8/8/8/8/3n4/8/4K3 w - - 0 1", nullptr},    // a double check of the side to move
-      {"8/8/8/4K3/8/4k3/8/8 w - - 0 1", nullptr},      // kings two squares apart
+      {"4k3/8/8/8/8/8/8/4R1K1 b - - 0 1", nullptr},   // the side to move in check
+      {"k3r3/8/8/8/8/3n4/8/4K3 w - - 0 1", nullptr},  // a double check of the side to move
+      {"8/8/8/4K3/8/4k3/8/8 w - - 0 1", nullptr},     // kings two squares apart
       {"4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", "Bad FEN: the side not to move is in check"},
       {"4k3/8/8/8/8/8/8/4K2r b - - 0 1", "Bad FEN: the side not to move is in check"},
       {"4k3/3P4/8/8/8/8/8/4K3 w - - 0 1", "Bad FEN: the side not to move is in check"},

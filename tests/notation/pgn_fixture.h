@@ -18,9 +18,8 @@ class Temp_PGN {
  public:
   explicit Temp_PGN(const std::string& text) {
     static int serial = 0;
-    path_ = (std::filesystem::temp_directory_path() /
-             ("korvane_pgn_" + std::to_string(::getpid()) + "_" + std::to_string(serial++) +
-              ".pgn"))
+    path_ = (std::filesystem::temp_directory_path() / ("korvane_pgn_" + std::to_string(::getpid()) +
+                                                       "_" + std::to_string(serial++) + ".pgn"))
                 .string();
     std::ofstream(path_, std::ios::binary) << text;
   }

@@ -23,8 +23,8 @@ namespace {
 
 TEST(PgnTrim, RemovesBlanksAtBothEndsOnly) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", ""},           {" \t\r\n", ""},     {"  Event  ", "Event"},
-      {"\tA B\r\n", "A B"}, {"x", "x"},        {"\v x \f", "\v x \f"},
+      {"", ""},   {" \t\r\n", ""},        {"  Event  ", "Event"}, {"\tA B\r\n", "A B"},
+      {"x", "x"}, {"\v x \f", "\v x \f"},
   };
   for (const auto& [text, trimmed] : cases) EXPECT_EQ(trim(text), trimmed) << "[" << text << "]";
 }
@@ -75,15 +75,18 @@ TEST(PgnScanner, TagPairs) {
     const char* rest;  // the next token after the tags
   };
   const Case cases[] = {
-      {"[Event \"Casual\"]\n[Site \"Here\"]\n1. e4", {{"Event", "Casual"}, {"Site", "Here"}},
-       PGN_OK, "e4"},
+      {"[Event \"Casual\"]\n[Site \"Here\"]\n1. e4",
+       {{"Event", "Casual"}, {"Site", "Here"}},
+       PGN_OK,
+       "e4"},
       {"[Event \"  Padded  \"  ]\n[Round   \" 3\"]e4",
-       {{"Event", "Padded"}, {"Round", "3"}}, PGN_OK, "e4"},
+       {{"Event", "Padded"}, {"Round", "3"}},
+       PGN_OK,
+       "e4"},
       {"[Site \"a\"]\n[Site \"b\"]\ne4", {{"Site", "b"}}, PGN_OK, "e4"},
       {"[Event \"a]b\"] e4", {{"Event", "a]b"}}, PGN_OK, "e4"},
       {"[Event unquoted value ] e4", {{"Event", "unquoted value"}}, PGN_OK, "e4"},
-      {"[Event \"x\"] {between} [Site \"y\"] e4", {{"Event", "x"}, {"Site", "y"}}, PGN_OK,
-       "e4"},
+      {"[Event \"x\"] {between} [Site \"y\"] e4", {{"Event", "x"}, {"Site", "y"}}, PGN_OK, "e4"},
       {"[Event \"x\"]\n[Site \"y", {{"Event", "x"}}, PGN_FAILED, ""},
       {"[Event \"x\"]\n[Site", {{"Event", "x"}}, PGN_FAILED, ""},
       {"e4", {}, PGN_OK, "e4"},
@@ -126,16 +129,28 @@ TEST(PgnReader, GamesStatesAndErrors) {
   const Game_Case cases[] = {
       {"two games, a castling the first position does not allow",
        BAD_CASTLING,
-       {{"e2e4 e7e5", {{"Event", "First"}, {"White", "A"}}, false, NULL_COLOR, PGN_RESYNC,
+       {{"e2e4 e7e5",
+         {{"Event", "First"}, {"White", "A"}},
+         false,
+         NULL_COLOR,
+         PGN_RESYNC,
          "Parse error reading PGN:Got bad move: O-O\n"},
         {"d2d4 d7d5 c2c4", {{"Event", "Second"}}, true, BLACK, PGN_OK, ""}}},
       {"asterisk result",
        "[Event \"Open\"]\n1. e4 *\n",
-       {{"e2e4", {{"Event", "Open"}}, false, NULL_COLOR, PGN_RESYNC,
+       {{"e2e4",
+         {{"Event", "Open"}},
+         false,
+         NULL_COLOR,
+         PGN_RESYNC,
          "Parse error reading PGN:Bad result string: *\n"}}},
       {"result text that is no result",
        "1. e4 1-1 [Event \"Next\"] 1. d4 1/2-1/2",
-       {{"e2e4", {}, false, NULL_COLOR, PGN_RESYNC,
+       {{"e2e4",
+         {},
+         false,
+         NULL_COLOR,
+         PGN_RESYNC,
          "Parse error reading PGN:Bad result string: 1-1\n"},
         {"d2d4", {{"Event", "Next"}}, true, NULL_COLOR, PGN_OK, ""}}},
       {"padded tag values",
@@ -151,16 +166,23 @@ TEST(PgnReader, GamesStatesAndErrors) {
        {{"e2e4 e7e5 g1f3 b8c6 f1b5 a7a6", {{"Event", "C"}}, true, BLACK, PGN_OK, ""}}},
       {"a FEN tag sets the starting position",
        "[FEN \"4k3/8/8/8/8/8/8/4K2R w K - 0 1\"]\n1. O-O Kd7 2. Rd1+ 1-0\n",
-       {{"e1g1 e8d7 f1d1", {{"FEN", "4k3/8/8/8/8/8/8/4K2R w K - 0 1"}}, true, WHITE, PGN_OK,
-         ""}}},
+       {{"e1g1 e8d7 f1d1", {{"FEN", "4k3/8/8/8/8/8/8/4K2R w K - 0 1"}}, true, WHITE, PGN_OK, ""}}},
       {"a FEN tag that the FEN reader refuses",
        "[FEN \"4k3/8/8/8/8/8/8/4X2R w - - 0 1\"]\n1. Rh8# 1-0\n\n[Event \"After\"]\n1. e4 0-1",
-       {{"", {{"FEN", "4k3/8/8/8/8/8/8/4X2R w - - 0 1"}}, false, NULL_COLOR, PGN_RESYNC,
+       {{"",
+         {{"FEN", "4k3/8/8/8/8/8/8/4X2R w - - 0 1"}},
+         false,
+         NULL_COLOR,
+         PGN_RESYNC,
          "Parse error reading PGN:"},
         {"e2e4", {{"Event", "After"}}, true, BLACK, PGN_OK, ""}}},
       {"a FEN tag without a king",
        "[FEN \"8/8/8/8/8/8/8/R7 w - - 0 1\"]\n1. Ra2 1-0\n",
-       {{"", {{"FEN", "8/8/8/8/8/8/8/R7 w - - 0 1"}}, false, NULL_COLOR, PGN_RESYNC,
+       {{"",
+         {{"FEN", "8/8/8/8/8/8/8/R7 w - - 0 1"}},
+         false,
+         NULL_COLOR,
+         PGN_RESYNC,
          "Parse error reading PGN:"}}},
       {"end of file right after the result",
        "1. e4 e5 0-1",
@@ -176,26 +198,46 @@ TEST(PgnReader, GamesStatesAndErrors) {
        {{"", {{"Event", "Only tags"}}, false, NULL_COLOR, PGN_FAILED, ""}}},
       {"resynchronisation skips the rest of an abandoned game",
        "1. e4 e5 2. Qxf7 (2. Nf3) Nc6 1-0\n[Event \"Two\"]\n1. d4 1-0\n",
-       {{"e2e4 e7e5", {}, false, NULL_COLOR, PGN_RESYNC,
+       {{"e2e4 e7e5",
+         {},
+         false,
+         NULL_COLOR,
+         PGN_RESYNC,
          "Parse error reading PGN:from_san: failed parsing Qxf7\n"},
         {"d2d4", {{"Event", "Two"}}, true, WHITE, PGN_OK, ""}}},
       {"an abandoned last game leaves nothing to read",
        "1. e4 e5 2. Ke3 1-0\n",
-       {{"e2e4 e7e5", {}, false, NULL_COLOR, PGN_RESYNC,
+       {{"e2e4 e7e5",
+         {},
+         false,
+         NULL_COLOR,
+         PGN_RESYNC,
          "Parse error reading PGN:from_san: failed parsing Ke3\n"}}},
       {"a numeric glyph abandons the game",
        "1. e4 $1 e5 1-0\n",
-       {{"e2e4", {}, false, NULL_COLOR, PGN_RESYNC,
+       {{"e2e4",
+         {},
+         false,
+         NULL_COLOR,
+         PGN_RESYNC,
          "Parse error reading PGN:from_san: failed parsing $1\n"}}},
       {"a promotion written without its piece",
        "[FEN \"8/4P3/8/8/8/8/k7/4K3 w - - 0 1\"]\n1. e8 Kb2 1-0\n",
-       {{"", {{"FEN", "8/4P3/8/8/8/8/k7/4K3 w - - 0 1"}}, false, NULL_COLOR, PGN_RESYNC,
+       {{"",
+         {{"FEN", "8/4P3/8/8/8/8/k7/4K3 w - - 0 1"}},
+         false,
+         NULL_COLOR,
+         PGN_RESYNC,
          "Parse error reading PGN:"}}},
       {"promotions, en passant and castling",
        "[FEN \"r3k2r/6P1/8/3pP3/8/8/8/4K2R w Kq d6 0 1\"]\n"
        "1. exd6 O-O-O 2. gxh8=N Kb8 3. O-O 1/2-1/2",
        {{"e5d6 e8c8 g7h8n c8b8 e1g1",
-         {{"FEN", "r3k2r/6P1/8/3pP3/8/8/8/4K2R w Kq d6 0 1"}}, true, NULL_COLOR, PGN_OK, ""}}},
+         {{"FEN", "r3k2r/6P1/8/3pP3/8/8/8/4K2R w Kq d6 0 1"}},
+         true,
+         NULL_COLOR,
+         PGN_OK,
+         ""}}},
       {"blank file", " \n\n{only a comment}\n", {}},
   };
   for (const Game_Case& c : cases) {
@@ -410,17 +452,16 @@ TEST(PgnBounds, EachBoundIsAnErrorOfItsGameOnly) {
        "Move text token longer than 256 bytes: " + excerpt_a},
       {"a result text past the bound", "1. e4 1-" + std::string(255, '0'), "e2e4",
        "Move text token longer than 256 bytes: 1-" + std::string(38, '0') + "..."},
-      {"a result text at the bound that is no result", "1. e4 1-" + std::string(254, '0'),
-       "e2e4", "Bad result string: 1-" + std::string(38, '0') + "..."},
+      {"a result text at the bound that is no result", "1. e4 1-" + std::string(254, '0'), "e2e4",
+       "Bad result string: 1-" + std::string(38, '0') + "..."},
       {"a tag name at the bound", "[" + a256 + " \"x\"]\n1. e4 1-0", "e2e4", ""},
       {"a tag name past the bound", "[" + a256 + "a \"x\"]\n1. e4 1-0", "",
        "Tag name longer than 256 bytes: " + excerpt_a},
-      {"a tag value at the bound", "[Event \"" + std::string(8191, 'v') + "\"]\n1. e4 1-0",
-       "e2e4", ""},
-      {"a tag value past the bound", "[Event \"" + std::string(8192, 'v') + "\"]\n1. e4 1-0",
-       "", "Tag value longer than 8192 bytes: " + std::string(40, 'v') + "..."},
-      {"as many tag pairs as the bound", repeated("[T \"x\"]", 1024) + "\n1. e4 1-0", "e2e4",
+      {"a tag value at the bound", "[Event \"" + std::string(8191, 'v') + "\"]\n1. e4 1-0", "e2e4",
        ""},
+      {"a tag value past the bound", "[Event \"" + std::string(8192, 'v') + "\"]\n1. e4 1-0", "",
+       "Tag value longer than 8192 bytes: " + std::string(40, 'v') + "..."},
+      {"as many tag pairs as the bound", repeated("[T \"x\"]", 1024) + "\n1. e4 1-0", "e2e4", ""},
       {"more tag pairs than the bound", repeated("[T \"x\"]", 1025) + "\n1. e4 1-0", "",
        "More than 1024 tag pairs in one game"},
       {"a FEN tag quoted by its prefix",
@@ -482,7 +523,8 @@ TEST(PgnBounds, MovesOfOneGame) {
     EXPECT_EQ(game.moves.size(), PGN_MAX_MOVES);
     EXPECT_EQ(game.has_result, reads);
     EXPECT_EQ(reader.state, reads ? PGN_OK : PGN_RESYNC);
-    EXPECT_EQ(err.text(), reads ? "" : "Parse error reading PGN:More than 65536 moves in one game\n");
+    EXPECT_EQ(err.text(),
+              reads ? "" : "Parse error reading PGN:More than 65536 moves in one game\n");
     reader.read_game(game);
     EXPECT_EQ(coordinate_text(game.moves), "e2e4");
   }
@@ -494,7 +536,8 @@ TEST(PgnBounds, GiantInputReadsThroughWithoutKeepingIt) {
   const std::size_t big = 4 << 20;
   const std::pair<std::string, std::string> cases[] = {
       {std::string(big, 'x'), "Move text token longer than 256 bytes: "},
-      {"[Event \"" + std::string(big, 'v') + "\"]\n1. d4 1-0", "Tag value longer than 8192 bytes: "},
+      {"[Event \"" + std::string(big, 'v') + "\"]\n1. d4 1-0",
+       "Tag value longer than 8192 bytes: "},
       {"[Event \"c\"]\n1. d4 {" + std::string(big, 'c') + "} d5 1-0", ""},
   };
   for (const auto& [text, error] : cases) {
@@ -510,7 +553,8 @@ TEST(PgnBounds, GiantInputReadsThroughWithoutKeepingIt) {
       EXPECT_EQ(err.text(), "");
     } else {
       EXPECT_EQ(reader.state, PGN_RESYNC);
-      EXPECT_EQ(err.text().find("Parse error reading PGN:" + error), 0u) << err.text().substr(0, 200);
+      EXPECT_EQ(err.text().find("Parse error reading PGN:" + error), 0u)
+          << err.text().substr(0, 200);
       EXPECT_LT(err.text().size(), 200u);
     }
     reader.read_game(game);

@@ -133,8 +133,8 @@ TEST(SanTest, RoundTripOverThePerftSuite) {
       if (!legal) continue;
       EXPECT_EQ(b.from_san(san).word(), m.word()) << b.to_fen() << " " << san;
       checked++;
-      const std::string bare = std::string(1, to_char(m.kind)) +
-                               (m.capture != NULL_KIND ? "x" : "") + square_name(m.to);
+      const std::string bare =
+          std::string(1, to_char(m.kind)) + (m.capture != NULL_KIND ? "x" : "") + square_name(m.to);
       if (m.kind != PAWN && !castling && san.compare(0, bare.size(), bare) != 0) {
         if (legal_twin(b, m)) {
           EXPECT_THROW(b.from_san(bare), std::string) << b.to_fen() << " " << bare;
@@ -229,29 +229,29 @@ struct Refused_Case {
 const Refused_Case REFUSED_CASES[] = {
     {START, ""},
     {START, "N"},
-    {START, "Nf6"},                          // no knight reaches it
-    {START, "Nxf3"},                         // capture mark on a quiet move
-    {START, "e5"},                           // no pawn reaches it
-    {START, "0-0"},                          // castling is written with the letter O
-    {START, "O-O"},                          // no right to castle through own pieces
-    {"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", "O-O"},       // rights gone
-    {"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", "O-O-O"},     // rights gone
-    {"4k3/8/8/8/8/5r2/8/R3K2R w KQ - 0 1", "O-O"},      // passes an attacked square
-    {"4k3/8/8/8/8/8/8/4K3 w KQ - 0 1", "O-O"},          // rights without the rook
-    {"4k3/8/8/8/8/8/8/R5KR w KQ - 0 1", "O-O-O"},       // rights without the king on e1
-    {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e8"},           // promotion piece missing
-    {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e8="},          // text ends at "="
-    {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e8=K"},         // a pawn never becomes a king
-    {START, "Nf3=Q"},                        // only a promotion takes a piece
-    {"4k3/8/8/b7/8/8/3N4/4K3 w - - 0 1", "Nf3"},        // the only knight is pinned
+    {START, "Nf6"},                                  // no knight reaches it
+    {START, "Nxf3"},                                 // capture mark on a quiet move
+    {START, "e5"},                                   // no pawn reaches it
+    {START, "0-0"},                                  // castling is written with the letter O
+    {START, "O-O"},                                  // no right to castle through own pieces
+    {"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", "O-O"},    // rights gone
+    {"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", "O-O-O"},  // rights gone
+    {"4k3/8/8/8/8/5r2/8/R3K2R w KQ - 0 1", "O-O"},   // passes an attacked square
+    {"4k3/8/8/8/8/8/8/4K3 w KQ - 0 1", "O-O"},       // rights without the rook
+    {"4k3/8/8/8/8/8/8/R5KR w KQ - 0 1", "O-O-O"},    // rights without the king on e1
+    {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e8"},        // promotion piece missing
+    {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e8="},       // text ends at "="
+    {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e8=K"},      // a pawn never becomes a king
+    {START, "Nf3=Q"},                                // only a promotion takes a piece
+    {"4k3/8/8/b7/8/8/3N4/4K3 w - - 0 1", "Nf3"},     // the only knight is pinned
     // More than one legal move fits: the text names too little of the origin.
     {"4k3/8/8/8/8/5N2/8/1N2K3 w - - 0 1", "Nd2"},
-    {"4k3/8/8/8/8/8/8/1N3NK1 w - - 0 1", "N1d2"},       // both knights stand on rank 1
+    {"4k3/8/8/8/8/8/8/1N3NK1 w - - 0 1", "N1d2"},  // both knights stand on rank 1
     {"4k3/8/8/8/8/8/4K3/R6R w - - 0 1", "Rf1"},
     {"4k3/8/8/8/8/8/4K3/R6R w - - 0 1", "R1f1"},
-    {"4k3/8/8/2N5/8/2N3N1/8/4K3 w - - 0 1", "Nce4"},     // two knights on the c-file
-    {"4k3/8/8/3p4/2P1P3/8/8/4K3 w - - 0 1", "xd5"},     // either pawn takes
-    {"4r3/3P1P2/8/8/8/8/k7/7K w - - 0 1", "xe8=Q"},     // either pawn takes and promotes
+    {"4k3/8/8/2N5/8/2N3N1/8/4K3 w - - 0 1", "Nce4"},  // two knights on the c-file
+    {"4k3/8/8/3p4/2P1P3/8/8/4K3 w - - 0 1", "xd5"},   // either pawn takes
+    {"4r3/3P1P2/8/8/8/8/k7/7K w - - 0 1", "xe8=Q"},   // either pawn takes and promotes
     {"4k3/8/8/8/8/8/4K3/R4n1R w - - 0 1", "Rxf1"},
 };
 
@@ -261,8 +261,8 @@ TEST(SanTest, RefusesWithTheReport) {
     std::string report;
     std::string thrown = thrown_by_from_san(b, c.text, &report);
     EXPECT_EQ(thrown, std::string("from_san: failed parsing ") + c.text) << c.fen;
-    EXPECT_EQ(report, std::string("Error parsing a SAN string: ") + c.text + "\n" +
-                          b.to_string() + "\n")
+    EXPECT_EQ(report,
+              std::string("Error parsing a SAN string: ") + c.text + "\n" + b.to_string() + "\n")
         << c.fen;
   }
 }
@@ -325,8 +325,7 @@ TEST(SanTest, ArbitraryTextGivesALegalMoveOrAnErrorText) {
         Move m = b.from_calg(text);
         EXPECT_GE(text.size(), 4u) << text;
         EXPECT_EQ(b.to_calg(m).substr(0, 4), text.substr(0, 4)) << text;
-      } catch (const std::string&) {
-      }
+      } catch (const std::string&) {}
     }
   }
   testing::internal::GetCapturedStderr();

@@ -25,13 +25,13 @@ TEST(ParseInt32Test, ReadsLikeStrtolWithinTheRange) {
       {"17", 1, 17},
       {"+17", 1, 17},
       {"-17", 1, -17},
-      {" \t42", 1, 42},            // leading blanks
-      {"12abc", 1, 12},            // reading stops at the first non-digit
-      {"abc", 1, 0},               // no digits
+      {" \t42", 1, 42},  // leading blanks
+      {"12abc", 1, 12},  // reading stops at the first non-digit
+      {"abc", 1, 0},     // no digits
       {"", 1, 0},
       {"-", 1, 0},
-      {"- 5", 1, 0},               // no blank between sign and digits
-      {"0x10", 1, 0},              // base 10 only
+      {"- 5", 1, 0},   // no blank between sign and digits
+      {"0x10", 1, 0},  // base 10 only
       {"000000000000000000000000000042", 1, 42},
       {"2147483647", 1, INT32_MAX},
       {"-2147483648", 1, INT32_MIN},
@@ -51,19 +51,14 @@ TEST(ParseInt32Test, RefusesWhatLeavesTheRange) {
     const char* word;
     int32 scale;
   } cases[] = {
-      {"2147483648", 1},
-      {"-2147483649", 1},
-      {"4294967296", 1},           // would wrap to 0
-      {"4294967297", 1},           // would wrap to 1
-      {"-4294967295", 1},          // would wrap to 1
-      {"1000000000000000000", 1},
-      {"99999999999999999999999999999", 1},  // beyond 64 bits as well
-      {"2147483648abc", 1},
-      {"214748365", 10},           // the product leaves the range
-      {"-214748365", 10},
-      {"2147483647", 10},
-      {"2147484", 1000},
-      {"-2147484", 1000},
+      {"2147483648", 1},          {"-2147483649", 1},
+      {"4294967296", 1},                                                 // would wrap to 0
+      {"4294967297", 1},                                                 // would wrap to 1
+      {"-4294967295", 1},                                                // would wrap to 1
+      {"1000000000000000000", 1}, {"99999999999999999999999999999", 1},  // beyond 64 bits as well
+      {"2147483648abc", 1},       {"214748365", 10},  // the product leaves the range
+      {"-214748365", 10},         {"2147483647", 10},
+      {"2147484", 1000},          {"-2147484", 1000},
   };
   for (const auto& c : cases)
     EXPECT_EQ(refusal(c.word, "TIME", c.scale), std::string("TIME: ") + c.word + " is out of range")

@@ -95,7 +95,8 @@ TEST(Time_Allocation, ConventionalBudgets) {
       {1, 1, 0, "time_remaining: 1\nmoves_remaining: 1\ntime allocated: 0\n"},
   };
   for (const Allocation_Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.time_remaining << " ms, " << c.moves_remaining << " moves");
+    SCOPED_TRACE(testing::Message()
+                 << c.time_remaining << " ms, " << c.moves_remaining << " moves");
     auto e = fresh_engine();
     e->set_level(40, 300000, 0);
     e->controls.time_remaining = c.time_remaining;

@@ -22,12 +22,12 @@ TEST_F(Node_Rules, ExtensionsAddUp) {
     int extension;
   } cases[] = {
       {&quiet, "e1e2", 1, other_square, 0},
-      {&quiet, "c6c7", 1, other_square, 1},       // pawn to the seventh rank
-      {&quiet, "c6d7", 1, capture_on_d7, 2},      // and a recapture on d7
-      {&quiet, "c6d7", 0, capture_on_d7, 1},      // the root has no previous move
+      {&quiet, "c6c7", 1, other_square, 1},               // pawn to the seventh rank
+      {&quiet, "c6d7", 1, capture_on_d7, 2},              // and a recapture on d7
+      {&quiet, "c6d7", 0, capture_on_d7, 1},              // the root has no previous move
       {&quiet, "c6d7", 1, Move(60, 51, BLACK, KING), 1},  // the previous move was no capture
-      {&b, "e1e2", 1, other_square, 1},           // out of check
-      {&b, "c6d7", 1, capture_on_d7, 3},          // all three
+      {&b, "e1e2", 1, other_square, 1},                   // out of check
+      {&b, "c6d7", 1, capture_on_d7, 3},                  // all three
   };
   for (const Case& c : cases) {
     engine->current_move[c.ply > 0 ? c.ply - 1 : 0] = c.previous;
@@ -46,9 +46,9 @@ TEST_F(Node_Rules, NullMoveNeedsTwelvePiecesAndNoCheck) {
     const char* fen;
     bool tried;
   } cases[] = {
-      {"4k3/ppp5/8/8/8/8/PPPPPPQ1/4K3 w - - 0 1", true},     // 12 pieces
-      {"4k3/pp6/8/8/8/8/PPPPPPQ1/4K3 w - - 0 1", false},     // 11 pieces
-      {"4k3/pppp4/8/8/1b6/8/PPP1PPQ1/4K3 w - - 0 1", false}, // in check
+      {"4k3/ppp5/8/8/8/8/PPPPPPQ1/4K3 w - - 0 1", true},      // 12 pieces
+      {"4k3/pp6/8/8/8/8/PPPPPPQ1/4K3 w - - 0 1", false},      // 11 pieces
+      {"4k3/pppp4/8/8/1b6/8/PPP1PPQ1/4K3 w - - 0 1", false},  // in check
   };
   for (const Case& c : cases) {
     Search_Engine::counter nodes[2];

@@ -31,7 +31,8 @@ const char* const ROOK_ENDINGS[] = {
 
 // Queens on every other square: the quiescence search of the first iteration alone needs
 // far more than 65,536 nodes.
-const char* const QUEENS = "1q1q1q1k/q1q1q1q1/1Q1Q1Q1Q/Q1Q1Q1Q1/1q1q1q1q/q1q1q1q1/1Q1Q1Q1Q/K1Q1Q1Q1 w - - 0 1";
+const char* const QUEENS =
+    "1q1q1q1k/q1q1q1q1/1Q1Q1Q1Q/Q1Q1Q1Q1/1q1q1q1q/q1q1q1q1/1Q1Q1Q1Q/K1Q1Q1Q1 w - - 0 1";
 
 TEST_F(Search_Test, NoTimeSetStopsAtTheFirstIterationOverItsNodeBudget) {
   std::vector<const char*> fens(std::begin(MIDDLE_GAMES), std::end(MIDDLE_GAMES));

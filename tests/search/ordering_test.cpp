@@ -34,12 +34,12 @@ TEST_F(Ordering, ScoresOfTheRules) {
     int ply;
     int32 expected;
   } cases[] = {
-      {"c3d5", 0, 100 + 100000},   // N takes N, e6 takes back, the queen takes again
-      {"c3b1", 0, 0},              // quiet, no history
-      {"a7a8q", 0, 75000},         // quiet queen promotion
-      {"a7a8n", 0, 0},             // under-promotion is a quiet move
-      {"e1g1", 0, 5000},           // castling
-      {"d1d5", 0, -550},           // losing capture (325 - 975 + 100): SEE, then quiet bonuses
+      {"c3d5", 0, 100 + 100000},  // N takes N, e6 takes back, the queen takes again
+      {"c3b1", 0, 0},             // quiet, no history
+      {"a7a8q", 0, 75000},        // quiet queen promotion
+      {"a7a8n", 0, 0},            // under-promotion is a quiet move
+      {"e1g1", 0, 5000},          // castling
+      {"d1d5", 0, -550},          // losing capture (325 - 975 + 100): SEE, then quiet bonuses
   };
   for (const Case& c : cases) EXPECT_EQ(score_of(b, c.ply, c.move), c.expected) << c.move;
 }

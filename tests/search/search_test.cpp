@@ -218,10 +218,12 @@ TEST_F(Search, ThinkingOutputShape) {
   EXPECT_EQ(line, "Ply    Eval    Time     Nodes    QNodes   Principal Variation");
   // Depth 1 ends in the quiescence search, which sees no mate; depth 2 sees it.
   std::getline(in, line);
-  EXPECT_TRUE(std::regex_match(line, std::regex("  1 +[0-9]+ +[0-9]+\\.[0-9]{2} {1,10}[0-9]+ {1,10}[0-9]+   .*")))
+  EXPECT_TRUE(std::regex_match(
+      line, std::regex("  1 +[0-9]+ +[0-9]+\\.[0-9]{2} {1,10}[0-9]+ {1,10}[0-9]+   .*")))
       << line;
   std::getline(in, line);
-  EXPECT_TRUE(std::regex_match(line, std::regex("  2 \\+Mate 1 +[0-9]+\\.[0-9]{2} {1,10}[0-9]+ {1,10}[0-9]+   Rg8# ")))
+  EXPECT_TRUE(std::regex_match(
+      line, std::regex("  2 \\+Mate 1 +[0-9]+\\.[0-9]{2} {1,10}[0-9]+ {1,10}[0-9]+   Rg8# ")))
       << line;
   EXPECT_EQ(line.size(), 3 + 8 + 8 + 10 + 10 + 3 + 5u);
   // The third iteration finds the same mate and prints nothing; the statistics follow.
@@ -232,15 +234,18 @@ TEST_F(Search, ThinkingOutputShape) {
   std::getline(in, line);
   EXPECT_TRUE(std::regex_match(line, std::regex("qpv hist: ([0-9]+\\.[0-9]{2}% ){10}"))) << line;
   std::getline(in, line);
-  EXPECT_TRUE(std::regex_match(
-      line, std::regex("tt hit rate [0-9.]+%, coll rate [0-9.]+%, ph hit [0-9.]+%, ph coll [0-9.]+%, asp: [0-9]+")))
+  EXPECT_TRUE(std::regex_match(line, std::regex("tt hit rate [0-9.]+%, coll rate [0-9.]+%, ph hit "
+                                                "[0-9.]+%, ph coll [0-9.]+%, asp: [0-9]+")))
       << line;
   std::getline(in, line);
   EXPECT_TRUE(std::regex_match(
-      line, std::regex("null: [0-9]+, ext: [0-9]+ rzr: [0-9]+, fut: [0-9]+, xft: [0-9]+, lmr: [0-9]+")))
+      line,
+      std::regex("null: [0-9]+, ext: [0-9]+ rzr: [0-9]+, fut: [0-9]+, xft: [0-9]+, lmr: [0-9]+")))
       << line;
   std::getline(in, line);
-  EXPECT_TRUE(std::regex_match(line, std::regex("dlt: [0-9]+(, [0-9]+\\.[0-9]{2} knps\\.|\\? knps\\.)"))) << line;
+  EXPECT_TRUE(
+      std::regex_match(line, std::regex("dlt: [0-9]+(, [0-9]+\\.[0-9]{2} knps\\.|\\? knps\\.)")))
+      << line;
   EXPECT_FALSE(std::getline(in, line));
 
   engine->settings.format = THINKING_XBOARD;

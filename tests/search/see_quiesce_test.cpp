@@ -24,14 +24,18 @@ TEST_F(Exchange, ValuesOfCaptures) {
   const See_Case cases[] = {
       {"pawn takes a defended queen", "4k3/8/4p3/3q4/4P3/8/8/4K3 w - - 0 1", "e4d5", 875},
       {"queen takes a pawn defended by a pawn", "4k3/8/4p3/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", -875},
-      {"rook takes a knight defended by a pawn", "4k3/8/4p3/3n4/8/8/8/3RK3 w - - 0 1", "d1d5", -175},
+      {"rook takes a knight defended by a pawn", "4k3/8/4p3/3n4/8/8/8/3RK3 w - - 0 1", "d1d5",
+       -175},
       {"rook takes an undefended knight", "4k3/8/8/3n4/8/8/8/3RK3 w - - 0 1", "d1d5", 325},
       {"knight takes a knight defended once", "4k3/8/4p3/3n4/8/4N3/8/4K3 w - - 0 1", "e3d5", 0},
-      {"bishop takes a knight defended by a pawn", "4k3/8/4p3/3n4/8/8/6B1/4K3 w - - 0 1", "g2d5", 0},
+      {"bishop takes a knight defended by a pawn", "4k3/8/4p3/3n4/8/8/6B1/4K3 w - - 0 1", "g2d5",
+       0},
       // The rook behind the first one joins in once the first has gone: the rotated
       // occupancies follow the exchange.
-      {"doubled rooks against a defending rook", "3rk3/8/8/3n4/8/8/3R4/3RK3 w - - 0 1", "d2d5", 325},
-      {"bishop behind a queen on the diagonal", "4k3/8/2p5/3n4/4Q3/5B2/8/4K3 w - - 0 1", "e4d5", -550},
+      {"doubled rooks against a defending rook", "3rk3/8/8/3n4/8/8/3R4/3RK3 w - - 0 1", "d2d5",
+       325},
+      {"bishop behind a queen on the diagonal", "4k3/8/2p5/3n4/4Q3/5B2/8/4K3 w - - 0 1", "e4d5",
+       -550},
       {"en passant is worth a pawn", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 100},
       {"a quiet move is worth nothing", "4k3/8/8/3n4/8/8/8/3RK3 w - - 0 1", "d1d2", 0},
   };
@@ -54,7 +58,8 @@ TEST_F(Exchange, AgreesWithTheCaptureByCaptureReference) {
       const Move_Vector moves(b);
       for (int i = 0; i < moves.count; ++i) {
         Board after = b;
-        if (after.apply(moves.moves[i]) && std::popcount(after.kings()) == 2) boards.push_back(after);
+        if (after.apply(moves.moves[i]) && std::popcount(after.kings()) == 2)
+          boards.push_back(after);
       }
     }
   ASSERT_GT(boards.size(), 5000u);

@@ -31,7 +31,8 @@ inline void apply_capture(Board& b, const Move& m) {
     b.occupied_45 |= masks_45[to];
     b.occupied_90 |= masks_90[to];
     b.occupied_135 |= masks_135[to];
-    const Coord victim = Coord(b.to_move == WHITE ? b.en_passant_square - 8 : b.en_passant_square + 8);
+    const Coord victim =
+        Coord(b.to_move == WHITE ? b.en_passant_square - 8 : b.en_passant_square + 8);
     const bitboard victim_bit = masks_0[victim];
     b.by_color[WHITE] &= ~victim_bit;
     b.by_color[BLACK] &= ~victim_bit;

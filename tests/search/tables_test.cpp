@@ -74,8 +74,11 @@ TEST(Transposition_Store, SlotBoundAndCounters) {
     Score s;
     int alpha, beta;
     uint8 bound;
-  } cases[] = {{50, 10, 50, BOUND_LOWER}, {60, 10, 50, BOUND_LOWER}, {30, 10, 50, BOUND_EXACT},
-               {10, 10, 50, BOUND_UPPER}, {-5, 10, 50, BOUND_UPPER}};
+  } cases[] = {{50, 10, 50, BOUND_LOWER},
+               {60, 10, 50, BOUND_LOWER},
+               {30, 10, 50, BOUND_EXACT},
+               {10, 10, 50, BOUND_UPPER},
+               {-5, 10, 50, BOUND_UPPER}};
   for (const Case& c : cases) {
     e->tt_update(b, 5, 3, pv, c.s, c.alpha, c.beta);
     EXPECT_EQ(e->tt[7].bound, c.bound) << c.s;
@@ -123,7 +126,8 @@ TEST(Transposition_Store, MateScoresCountFromTheNode) {
     int ply;
     Score stored;
   } cases[] = {{20000 - 10, 4, 20000 - 6}, {-(20000 - 10), 4, -(20000 - 6)},
-               {19744, 4, 19744}, {19745, 4, 19749}, {-19745, 2, -19747}, {300, 7, 300}};
+               {19744, 4, 19744},          {19745, 4, 19749},
+               {-19745, 2, -19747},        {300, 7, 300}};
   for (const Case& c : cases) {
     e->tt_update(b, 2, c.ply, pv, c.s, -30000, 30000);
     EXPECT_EQ(e->tt_slot(b).score, c.stored) << c.s << " at ply " << c.ply;

@@ -230,7 +230,7 @@ TEST(LearningMstats, SmallFilesAgainstHandCheckedOutput) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},
       {std::string(PAWN_UP) + "1/2-1/2\n", ""},  // draws are skipped
-      {std::string(PAWN_UP), ""},                 // no result: skipped
+      {std::string(PAWN_UP), ""},                // no result: skipped
       // won {0: 2, 100: 3} smooths to {0: 3, 100: 4}; lost mirrors it.
       {std::string(PAWN_UP) + "1-0\n", "         0    0.5000\n       100    1.0000\n"},
       {std::string(PAWN_UP) + "0-1\n", "      -100    1.0000\n         0    0.5000\n"},

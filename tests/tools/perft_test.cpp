@@ -30,7 +30,7 @@ TEST(PerftTest, SmallTrees) {
       {START, 3, 8902},
       {"R5k1/5ppp/8/8/8/8/8/4K3 b - - 0 1", 1, 0},  // mated
       {"R5k1/5ppp/8/8/8/8/8/4K3 b - - 0 1", 0, 1},
-      {"k7/8/1Q6/8/8/8/8/4K3 b - - 0 1", 1, 0},     // stalemated
+      {"k7/8/1Q6/8/8/8/8/4K3 b - - 0 1", 1, 0},  // stalemated
       // Kings only: 5 moves for the king on e1, 5 replies for the one on e8.
       {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 1, 5},
       {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 2, 25},
@@ -45,7 +45,8 @@ TEST(PerftTest, SmallTrees) {
 // The divide lines: every legal move once, in coordinate notation, with a count that the
 // lines add up to perft of the next depth.
 TEST(PerftTest, DivideListsEveryLegalMoveWithItsCount) {
-  const char* fens[] = {START, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+  const char* fens[] = {START,
+                        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
                         "4k3/8/8/b7/8/8/3N3N/4K3 w - - 0 1"};
   for (const char* fen : fens) {
     Board b = position(fen);
