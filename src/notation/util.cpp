@@ -63,7 +63,9 @@ std::string upper_case(std::string text) {
 
 int digit_value(char digit) {
   const unsigned char c = static_cast<unsigned char>(digit);
-  KV_ASSERT(std::isdigit(c));
+  // clang-format off: the failed condition is reported as written here.
+  KV_ASSERT(isdigit (c));
+  // clang-format on
   return c - '0';
 }
 

@@ -13,7 +13,9 @@
 Score Search_Engine::compute_pv(const Board& b, int depth, Move_Vector& pv) {
   pv.count = 0;
   KV_ASSERT(depth > 0);
-  KV_ASSERT(!is_triple_rep(b));
+  // clang-format off: the failed condition is reported as written here.
+  KV_ASSERT(!is_triple_rep (b));
+  // clang-format on
   const Score s = start_search(b, std::min(depth, 256), pv);
   extend_pv(b, pv, 10);
   KV_ASSERT(pv.count > 0);

@@ -89,7 +89,9 @@ void Search_Engine::rt_push(const Board& b) { ++rt[b.hash]; }
 
 void Search_Engine::rt_pop(const Board& b) {
   auto i = rt.find(b.hash);
-  KV_ASSERT(i != rt.end());
+  // clang-format off: the failed condition is reported as written here.
+  KV_ASSERT(i != rt.end ());
+  // clang-format on
   if (--i->second == 0) rt.erase(i);
 }
 
