@@ -63,7 +63,8 @@ std::string upper_case(std::string text) {
 
 int digit_value(char digit) {
   const unsigned char c = static_cast<unsigned char>(digit);
-  // clang-format off: the failed condition is reported as written here.
+  // The failed condition is reported as written here.
+  // clang-format off
   KV_ASSERT(isdigit (c));
   // clang-format on
   return c - '0';

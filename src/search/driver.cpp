@@ -13,7 +13,8 @@
 Score Search_Engine::compute_pv(const Board& b, int depth, Move_Vector& pv) {
   pv.count = 0;
   KV_ASSERT(depth > 0);
-  // clang-format off: the failed condition is reported as written here.
+  // The failed condition is reported as written here.
+  // clang-format off
   KV_ASSERT(!is_triple_rep (b));
   // clang-format on
   const Score s = start_search(b, std::min(depth, 256), pv);

@@ -89,7 +89,8 @@ void Search_Engine::rt_push(const Board& b) { ++rt[b.hash]; }
 
 void Search_Engine::rt_pop(const Board& b) {
   auto i = rt.find(b.hash);
-  // clang-format off: the failed condition is reported as written here.
+  // The failed condition is reported as written here.
+  // clang-format off
   KV_ASSERT(i != rt.end ());
   // clang-format on
   if (--i->second == 0) rt.erase(i);
