@@ -155,6 +155,14 @@ struct Board {
   Move from_calg(const std::string& text) const;
   std::string to_san(const Move& m) const;
   Move from_san(const std::string& text) const;
+  // Whether the text is a legal move in standard algebraic notation here (the move in m),
+  // without a report or an error text.
+  bool is_san_move(const std::string& text, Move& m) const;
+
+ private:
+  Move read_san(const std::string& text, bool report) const;
+
+ public:
 };
 
 std::ostream& operator<<(std::ostream& os, const Board& b);

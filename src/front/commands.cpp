@@ -71,6 +71,11 @@ const Command_Record commands[COMMAND_COUNT] = {
     {CMD_USERMOVE, CATEGORY_PROTOCOL, "USERMOVE", "<move>", "Make a move."},
     {CMD_VARIANT, CATEGORY_PROTOCOL, "VARIANT", "", ""},
     {CMD_XBOARD, CATEGORY_PROTOCOL, "XBOARD", "", "Put Korvane in Xboard mode."},
+    {CMD_UNDO, CATEGORY_PROTOCOL, "UNDO", "", "Take back one move."},
+    {CMD_EXIT, CATEGORY_PROTOCOL, "EXIT", "", "Leave analysis mode."},
+    {CMD_STATUS, CATEGORY_PROTOCOL, ".", "", "Print where the analysis stands."},
+    {CMD_MEMORY, CATEGORY_PROTOCOL, "MEMORY", "<megabytes>", "Set the memory for the tables."},
+    {CMD_OPTION, CATEGORY_PROTOCOL, "OPTION", "<name>=<value>", "Set an engine option."},
 };
 
 Command match_command(std::string word) {

@@ -66,6 +66,12 @@ enum Command : int {
   CMD_USERMOVE,
   CMD_VARIANT,
   CMD_XBOARD,
+  // Beyond the first 60: takeback, analysis and the engine's settings.
+  CMD_UNDO,
+  CMD_EXIT,
+  CMD_STATUS,
+  CMD_MEMORY,
+  CMD_OPTION,
   COMMAND_COUNT
 };
 

@@ -15,6 +15,13 @@ bool Session::execute(char* line) {
     if (words.empty()) return true;
     Command code = match_command(words[0]);
     if (code == NO_COMMAND) {
+      // A person at the console may type a move alone, as MOVE would play it.
+      Move m;
+      if (protocol == PROTOCOL_CONSOLE && words.size() == 1 && !analyzing &&
+          (find_legal_move(board, words[0], m) || board.is_san_move(words[0], m))) {
+        play(m);
+        return true;
+      }
       *out << "Unrecognized command: " << words[0] << "\n";
       return true;
     }
@@ -53,6 +60,16 @@ bool Session::dispatch(Command code, const string_vector& words) {
     case CMD_HARD: return cmd_hard(words);
     case CMD_EASY: return cmd_easy(words);
     case CMD_PLAYSELF: return cmd_playself(words);
+    case CMD_UNDO: return cmd_undo(words);
+    case CMD_REMOVE: return cmd_remove(words);
+    case CMD_ANALYZE: return cmd_analyze(words);
+    case CMD_EXIT: return cmd_exit(words);
+    case CMD_STATUS: return cmd_status(words);
+    case CMD_POST:
+    case CMD_NOPOST: return cmd_post(words);
+    case CMD_HINT: return cmd_hint(words);
+    case CMD_MEMORY: return cmd_memory(words);
+    case CMD_OPTION: return cmd_option(words);
 
     case CMD_LEVEL: return cmd_level(words);
     case CMD_ST: return cmd_st(words);
@@ -73,9 +90,8 @@ bool Session::dispatch(Command code, const string_vector& words) {
     case CMD_GENPSQ: return cmd_genpsq(words);
     case CMD_GENMSTATS: return cmd_genmstats(words);
 
-    // Accepted without effect: ?, ACCEPTED, ANALYZE, BK, COMPUTER, DRAW, EDIT, HINT, ICS,
-    // NAME, NOPOST, OTIM, PAUSE, POST, QMARK, RANDOM, RATING, REJECTED, REMOVE, RESULT,
-    // RESUME, VARIANT.
+    // Accepted without effect: ?, ACCEPTED, BK, COMPUTER, DRAW, EDIT, ICS, NAME, OTIM,
+    // PAUSE, QMARK, RANDOM, RATING, REJECTED, RESULT, RESUME, VARIANT.
     default: return true;
   }
 }

@@ -43,6 +43,7 @@ bool find_legal_move(const Board& b, const std::string& text, Move& m) {
 }
 
 void Session::play(const Move& m) {
+  history.push_back(board);
   const bool legal = board.apply(m);
   KV_ASSERT(legal);
   engine->rt_push(board);
@@ -50,8 +51,34 @@ void Session::play(const Move& m) {
   if (status != GAME_IN_PROGRESS) handle_end_of_game(status);
 }
 
+void Session::set_position(const Board& b) {
+  board = b;
+  history.clear();
+  game_over = false;
+}
+
+void Session::take_back(int plies) {
+  if (plies > int(history.size())) {
+    *out << "Error (" << (history.empty() ? "no move" : "not so many moves")
+         << " to take back): " << (plies == 1 ? "undo" : "remove") << "\n";
+    return;
+  }
+  for (int i = 0; i < plies; ++i) {
+    engine->rt_pop(board);
+    board = history.back();
+    history.pop_back();
+  }
+  pv.count = 0;  // the expected reply belonged to another position
+  if (game_over) {
+    game_over = false;
+    running = running_before_end;
+  }
+}
+
 void Session::handle_end_of_game(Status status) {
   *out << result_line(status) << "\n";
+  if (!game_over) running_before_end = running;
+  game_over = true;
   running = false;
 }
 
@@ -59,7 +86,9 @@ Move Session::find_move() {
   const clock_ms_t start = clock_ms();
   pv.count = 0;
   prepare_search();
+  searching = SEARCH_MOVE;
   engine->compute_pv(board, 256, pv);
+  searching = SEARCH_NONE;
   engine->update_clock(clock_ms() - start);
   return pv[0];
 }
@@ -74,12 +103,22 @@ static Move expected_reply() {
 }
 
 void Session::work() {
+  if (analyzing) {
+    // Thinking on the game position without end, until a command comes.
+    if (game_status(board) != GAME_IN_PROGRESS) return;
+    prepare_search();
+    searching = SEARCH_ANALYSIS;
+    engine->analyze(board);
+    searching = SEARCH_NONE;
+    return;
+  }
   if (!running) return;
   if (game_status(board) != GAME_IN_PROGRESS) return;
   if (board.to_move == engine_color) {
     const Move m = find_move();
     KV_ASSERT(m != NULL_MOVE);
     const std::string text = board.to_calg(m);
+    history.push_back(board);
     const bool legal = board.apply(m);
     KV_ASSERT(legal);
     engine->rt_push(board);
@@ -96,6 +135,10 @@ void Session::work() {
     after.apply(reply);
     if (game_status(after) != GAME_IN_PROGRESS) return;
     prepare_search();
+    engine->settings.leading_move = reply;
+    engine->settings.leading_board = board;
+    searching = SEARCH_PONDER;
     engine->ponder(after);
+    searching = SEARCH_NONE;
   }
 }

@@ -26,6 +26,15 @@ bool cmd_ping(const string_vector& words);
 bool cmd_hard(const string_vector& words);
 bool cmd_easy(const string_vector& words);
 bool cmd_playself(const string_vector& words);
+bool cmd_undo(const string_vector& words);
+bool cmd_remove(const string_vector& words);
+bool cmd_analyze(const string_vector& words);
+bool cmd_exit(const string_vector& words);
+bool cmd_status(const string_vector& words);
+bool cmd_post(const string_vector& words);
+bool cmd_hint(const string_vector& words);
+bool cmd_memory(const string_vector& words);
+bool cmd_option(const string_vector& words);
 
 // Time controls.
 bool cmd_level(const string_vector& words);

@@ -70,6 +70,12 @@ bool Command_Input::pending() {
   return !lines.empty() || at_end;
 }
 
+Input_Line Command_Input::take(std::size_t i) {
+  Input_Line line = std::move(lines[i]);
+  lines.erase(lines.begin() + std::ptrdiff_t(i));
+  return line;
+}
+
 bool Command_Input::next_line(Input_Line& line) {
   while (lines.empty()) {
     if (at_end) return false;

@@ -29,6 +29,8 @@ class Command_Input {
   bool next_line(Input_Line& line);
 
   const std::deque<Input_Line>& queued() const { return lines; }
+  // Takes the waiting line at index i out of the queue, ahead of those before it.
+  Input_Line take(std::size_t i);
   bool ended() const { return at_end; }
   int descriptor() const { return fd; }
 

@@ -27,6 +27,7 @@ bool cmd_dumppawns(const string_vector& words) {
     *Session::err << "DUMPPAWNS stopped by the input; what it wrote before is complete\n";
   }
   Session::running = false;
+  Session::set_position(Session::board);
   return true;
 }
 

@@ -20,9 +20,61 @@ constexpr clock_ms_t TOOL_LOOK_MS = 5;
 
 }  // namespace
 
+namespace {
+
+// What a command line waiting during a search does to it.
+enum Poll_Action {
+  RUN_NOW,  // handled at once, the search goes on
+  WAIT,     // left waiting for the command loop, the search goes on
+  STOP      // the search ends first, then the loop reads the line
+};
+
+// Commands that neither change the game nor need the engine's move are handled during a
+// search; PING waits for the engine's move (its answer comes after the move); everything
+// else ends the search first.
+Poll_Action during_search(Command code) {
+  switch (code) {
+    case CMD_DRAW:
+    case CMD_OTIM:
+    case CMD_POST:
+    case CMD_NOPOST:
+    case CMD_COMPUTER:
+    case CMD_NAME:
+    case CMD_RATING:
+    case CMD_ACCEPTED:
+    case CMD_REJECTED:
+    case CMD_HARD:
+    case CMD_STATUS: return RUN_NOW;
+    // Switching pondering off ends the ponder search; the engine's own search goes on.
+    case CMD_EASY: return Session::searching == SEARCH_PONDER ? STOP : RUN_NOW;
+    case CMD_PING: return Session::searching == SEARCH_MOVE ? WAIT : STOP;
+    default: return STOP;
+  }
+}
+
+}  // namespace
+
 bool Session::poll() {
   input.read_available();
-  return !input.queued().empty() || input.ended();
+  for (std::size_t i = 0; i < input.queued().size();) {
+    const Input_Line& line = input.queued()[i];
+    if (line.too_long) return true;
+    const string_vector words = tokenize(line.text);
+    if (words.empty()) {  // a blank line does nothing, now or later
+      input.take(i);
+      continue;
+    }
+    const Command code = match_command(words[0]);
+    const Poll_Action action = code == NO_COMMAND ? STOP : during_search(code);
+    if (action == STOP) return true;
+    if (action == WAIT) {
+      ++i;
+      continue;
+    }
+    Input_Line now = input.take(i);
+    execute(now.text.data());
+  }
+  return input.ended();
 }
 
 void Session::prepare_search() {
@@ -30,6 +82,8 @@ void Session::prepare_search() {
   settings.format = protocol == PROTOCOL_XBOARD ? THINKING_XBOARD : THINKING_CONSOLE;
   settings.watch_input = true;
   settings.clear_ordering = ponder;
+  settings.show_thinking = post;
+  settings.leading_move = NULL_MOVE;
   settings.out = out;
   settings.err = err;
 }

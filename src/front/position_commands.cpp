@@ -10,7 +10,7 @@ bool cmd_setboard(const string_vector& words) {
   if (words.size() < 2) throw std::string("Bad FEN: no piece placement");
   Board position = Board::from_fen(string_vector(words.begin() + 1, words.end()), false);
   check_playable(position);
-  Session::board = position;
+  Session::set_position(position);
   return true;
 }
 
@@ -32,8 +32,12 @@ bool cmd_moves(const string_vector&) {
 }
 
 bool cmd_apply(const string_vector& words) {
-  // The engine is frozen, as after FORCE: the moves are the user's to set up a position.
+  // The engine is frozen, as after FORCE: the moves are the user's to set up a position,
+  // which becomes the start of the game's history.
   Session::running = false;
+  struct New_Floor {
+    ~New_Floor() { Session::set_position(Session::board); }
+  } floor;
   for (size_t i = 1; i < words.size(); i++) {
     // from_san returns only legal moves (it reports and throws otherwise), so the result
     // of apply need not be looked at; the moves before a bad word stay applied.

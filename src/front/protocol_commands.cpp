@@ -1,7 +1,11 @@
 // The protocol commands: XBOARD, PROTOVER, NEW, FORCE, GO, WHITE, BLACK, PLAYOTHER,
-// MOVE/USERMOVE, PING, HARD, EASY, and the console's PLAYSELF. They change the session state;
-// the engine's own moves are made by Session::work.
+// MOVE/USERMOVE, PING, HARD, EASY, UNDO, REMOVE, ANALYZE, EXIT, ".", HINT, POST, NOPOST,
+// MEMORY, OPTION, and the console's PLAYSELF. They change the session state; the engine's
+// own moves are made by Session::work.
+#include <cstddef>
+#include <cstdint>
 #include <ostream>
+#include <string>
 
 #include "build_info.h"
 #include "front/game_flow.h"
@@ -21,9 +25,11 @@ bool cmd_xboard(const string_vector&) {
 
 bool cmd_protover(const string_vector&) {
   static const char* const features[] = {
-      "done=0", "ping=1",   "setboard=1", "playother=1", "san=0",   "usermove=1",
-      "time=1", "draw=1",   "sigint=0",   "sigterm=1",   "reuse=1", "analyze=0",
-      nullptr,  "colors=0", "ics=1",      "name=1",      "pause=1", "done=1"};
+      "done=0",   "ping=1", "setboard=1", "playother=1", "san=0",
+      "usermove=1", "time=1", "draw=1", "sigint=0", "sigterm=1",
+      "reuse=1", "analyze=1", nullptr, "colors=0", "ics=1",
+      "name=1", "pause=1", "memory=1", "option=\"Hash -spin 16 1 4096\"",
+      "option=\"Clear Hash -button\"", "done=1"};
   for (const char* feature : features) {
     if (feature)
       *Session::out << "feature " << feature << "\n";
@@ -35,7 +41,7 @@ bool cmd_protover(const string_vector&) {
 }
 
 bool cmd_new(const string_vector&) {
-  Session::board = Board();
+  Session::set_position(Board());
   Session::engine->reset();
   Session::pv.count = 0;
   Session::engine_color = BLACK;
@@ -55,13 +61,17 @@ bool cmd_go(const string_vector&) {
 }
 
 bool cmd_white(const string_vector&) {
-  Session::board.set_color(WHITE);
+  Board b = Session::board;
+  b.set_color(WHITE);
+  Session::set_position(b);
   Session::engine_color = BLACK;
   return true;
 }
 
 bool cmd_black(const string_vector&) {
-  Session::board.set_color(BLACK);
+  Board b = Session::board;
+  b.set_color(BLACK);
+  Session::set_position(b);
   Session::engine_color = WHITE;
   return true;
 }
@@ -105,7 +115,7 @@ bool cmd_easy(const string_vector&) {
 // A whole game of the engine against itself at one second a move. Its positions are not
 // recorded as game history, so it ends by mate, stalemate or the 50-move rule.
 bool cmd_playself(const string_vector&) {
-  Session::board = Board();
+  Session::set_position(Board());
   Session::engine->set_fixed_time(1000);
   Status status;
   while (true) {
@@ -116,5 +126,118 @@ bool cmd_playself(const string_vector&) {
     Session::board.apply(m);
   }
   Session::handle_end_of_game(status);
+  return true;
+}
+
+bool cmd_undo(const string_vector&) {
+  Session::take_back(1);
+  return true;
+}
+
+bool cmd_remove(const string_vector&) {
+  Session::take_back(2);
+  return true;
+}
+
+bool cmd_analyze(const string_vector&) {
+  Session::analyzing = true;
+  return true;
+}
+
+bool cmd_exit(const string_vector&) {
+  Session::analyzing = false;
+  return true;
+}
+
+bool cmd_status(const string_vector&) {
+  if (Session::searching == SEARCH_ANALYSIS) *Session::out << Session::engine->status_line() << "\n";
+  return true;
+}
+
+bool cmd_post(const string_vector& words) {
+  Session::post = upper_case(words[0]) == "POST";
+  Session::engine->settings.show_thinking = Session::post;  // also for a search under way
+  return true;
+}
+
+namespace {
+
+// Milliseconds of the short search that finds a hint when the last search left none.
+constexpr int32 HINT_SEARCH_MS = 200;
+
+}  // namespace
+
+// The move the user might play: the reply the last search expected, or else the best move
+// of a short search of the position.
+bool cmd_hint(const string_vector&) {
+  if (game_status(Session::board) != GAME_IN_PROGRESS) return true;
+  Move m;
+  if (Session::pv.count >= 2 &&
+      find_legal_move(Session::board, Session::board.to_calg(Session::pv[1]), m)) {
+    *Session::out << "Hint: " << Session::board.to_calg(m) << "\n";
+    return true;
+  }
+  Search_Engine& engine = *Session::engine;
+  const Time_Control saved = engine.controls;
+  engine.set_fixed_time(HINT_SEARCH_MS);
+  Session::prepare_search();
+  engine.settings.show_thinking = false;
+  Move_Vector pv;
+  engine.compute_pv(Session::board, 256, pv);
+  engine.controls = saved;
+  *Session::out << "Hint: " << Session::board.to_calg(pv[0]) << "\n";
+  return true;
+}
+
+namespace {
+
+// What the fixed tables take besides the transposition table: the pawn hash table (16 MiB)
+// and the attack tables (about 2.5 MiB), in MiB rounded up.
+constexpr int FIXED_TABLES_MB = 19;
+constexpr std::size_t ENTRY_BYTES = 16;
+constexpr std::size_t SMALLEST_TABLE = std::size_t(1) << 16;  // 1 MiB
+
+// The largest power of two of entries that fits the megabytes (at least the smallest table).
+std::size_t entries_for(std::int64_t megabytes) {
+  const std::int64_t bytes = megabytes * 1024 * 1024;
+  std::size_t entries = SMALLEST_TABLE;
+  while (std::int64_t(entries * 2 * ENTRY_BYTES) <= bytes) entries *= 2;
+  return entries;
+}
+
+// Resizes the transposition table, or says why not and keeps the old one.
+void resize_table(std::size_t entries, const std::string& command) {
+  if (!Session::engine->resize_table(entries))
+    *Session::out << "Error (cannot allocate " << entries * ENTRY_BYTES / (1024 * 1024)
+                  << " MB for the table): " << command << "\n";
+}
+
+}  // namespace
+
+// MEMORY N: the transposition table takes the megabytes left after the fixed tables.
+bool cmd_memory(const string_vector& words) {
+  if (words.size() < 2) return true;
+  const int32 megabytes = parse_int32(words[1], "MEMORY");
+  if (megabytes < 1) out_of_range("MEMORY", words[1]);
+  resize_table(entries_for(std::int64_t(megabytes) - FIXED_TABLES_MB), "memory " + words[1]);
+  return true;
+}
+
+// OPTION NAME=VALUE, or OPTION NAME for a button: the settings announced with PROTOVER.
+bool cmd_option(const string_vector& words) {
+  std::string text;
+  for (std::size_t i = 1; i < words.size(); ++i) text += (i > 1 ? " " : "") + words[i];
+  const std::size_t equals = text.find('=');
+  const std::string name = text.substr(0, equals);
+  const std::string value = equals == std::string::npos ? "" : text.substr(equals + 1);
+  if (name == "Hash" && equals != std::string::npos) {
+    const int32 megabytes = parse_int32(value, "OPTION Hash");
+    if (megabytes < 1 || megabytes > 4096) out_of_range("OPTION Hash", value);
+    resize_table(entries_for(megabytes), "option " + text);
+  } else if (name == "Clear Hash") {
+    Session::engine->clear_table();
+  } else {
+    *Session::out << "Error (unknown option): option " << text << "\n";
+  }
   return true;
 }

@@ -2,6 +2,7 @@
 #include "front/session.h"
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 
 #include "build_info.h"
@@ -19,6 +20,12 @@ Protocol Session::protocol = PROTOCOL_CONSOLE;
 Board Session::board(Board::ZEROED);
 std::unique_ptr<Search_Engine> Session::engine;
 bool Session::ponder = false;
+bool Session::post = true;
+bool Session::analyzing = false;
+Search_Kind Session::searching = SEARCH_NONE;
+std::vector<Board> Session::history;
+bool Session::game_over = false;
+bool Session::running_before_end = false;
 
 void Session::init() {
   input.reset(fileno(stdin));
@@ -30,7 +37,14 @@ void Session::init() {
   pv.count = 0;
   running = false;
   engine = std::make_unique<Search_Engine>();
+  post = true;
+  analyzing = false;
+  searching = SEARCH_NONE;
+  history.clear();
+  game_over = false;
   if (is_terminal(input.descriptor())) {
+    // A person at a terminal starts a game at once, as after NEW: the engine plays Black.
+    running = true;
     quiet = 0;
     prompt = "> ";
   } else {
@@ -41,6 +55,20 @@ void Session::init() {
 
 void Session::print_prompt() {
   if (!prompt.empty() && quiet == 0) *out << prompt << std::flush;
+}
+
+// One step of engine work, with an error reported as a command's error is: the session
+// goes on.
+void Session::work_guarded() {
+  try {
+    work();
+  } catch (const std::string& error) {
+    *err << "Caught exception at top level: " << error << "\n";
+    searching = SEARCH_NONE;
+  } catch (const std::exception& error) {
+    *err << "Caught exception at top level: " << error.what() << "\n";
+    searching = SEARCH_NONE;
+  }
 }
 
 void Session::run() {
@@ -60,7 +88,7 @@ void Session::run() {
     // Thinking while no command waits; the search may have read ahead what arrived, so the
     // queue is asked again before the pause.
     while (!input.pending()) {
-      work();
+      work_guarded();
       if (input.pending()) break;
       idle_sleep();
     }

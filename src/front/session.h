@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "board/board.h"
@@ -16,6 +17,10 @@
 class Search_Engine;
 
 enum Protocol : int { PROTOCOL_CONSOLE = 0, PROTOCOL_XBOARD = 1 };
+
+// What the engine is thinking about while a search runs: its own move, the position after
+// the opponent's expected move, or a position under analysis.
+enum Search_Kind : int { SEARCH_NONE = 0, SEARCH_MOVE, SEARCH_PONDER, SEARCH_ANALYSIS };
 
 class Session {
  public:
@@ -40,6 +45,19 @@ class Session {
   static std::unique_ptr<Search_Engine> engine;
   // Think on the opponent's time (HARD / EASY).
   static bool ponder;
+  // Thinking output on (POST) or off (NOPOST).
+  static bool post;
+  // Analysis mode (ANALYZE until EXIT): the engine thinks on the game position without end
+  // and never moves.
+  static bool analyzing;
+  static Search_Kind searching;
+  // The positions before each move played since the game's start or the last position
+  // set by other means (SETBOARD, APPLY, ...): what UNDO and REMOVE go back to.
+  static std::vector<Board> history;
+  // A finished game: the result was announced and the engine frozen; running_before_end is
+  // what a takeback gives back.
+  static bool game_over;
+  static bool running_before_end;
 
   static void init();
   static void run();
@@ -47,11 +65,19 @@ class Session {
   static void print_prompt();
   // Runs one command line; false only for QUIT.
   static bool execute(char* line);
-  // One step of engine work: a move search when the engine is to move, or pondering.
+  // One step of engine work: a move search when the engine is to move, pondering, or
+  // analysis; work_guarded reports an error of it and goes on.
   static void work();
+  static void work_guarded();
   // Plays a legal move of the opponent on the game board, records the position and
   // announces the result when the move ends the game.
   static void play(const Move& m);
+  // Takes back the last plies moves of the game (board, repetition history and clocks as
+  // before them, a finished game resumed); refused with an error line when fewer were
+  // played since the position was set.
+  static void take_back(int plies);
+  // The game position set by other means than a move: the floor of the history.
+  static void set_position(const Board& b);
   // Writes the result line of a finished game and freezes the engine.
   static void handle_end_of_game(Status status);
   // Searches the engine's move on the game board and books the time it took.

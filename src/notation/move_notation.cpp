@@ -14,9 +14,11 @@ namespace {
 bool is_file_letter(char c) { return c >= 'a' && c <= 'h'; }
 bool is_rank_digit(char c) { return c >= '1' && c <= '8'; }
 
-// Writes the reader's report and throws its error text.
-[[noreturn]] void san_failure(const Board& board, const std::string& text) {
-  std::cerr << "Error parsing a SAN string: " << text << "\n" << board.to_string() << std::endl;
+// Writes the reader's report (unless the caller only asks whether the text is a move) and
+// throws its error text.
+[[noreturn]] void san_failure(const Board& board, const std::string& text, bool report) {
+  if (report)
+    std::cerr << "Error parsing a SAN string: " << text << "\n" << board.to_string() << std::endl;
   throw std::string("from_san: failed parsing ") + text;
 }
 
@@ -80,7 +82,18 @@ std::string Board::to_san(const Move& m) const {
   return san;
 }
 
-Move Board::from_san(const std::string& text) const {
+Move Board::from_san(const std::string& text) const { return read_san(text, true); }
+
+bool Board::is_san_move(const std::string& text, Move& m) const {
+  try {
+    m = read_san(text, false);
+    return true;
+  } catch (const std::string&) {
+    return false;
+  }
+}
+
+Move Board::read_san(const std::string& text, bool report) const {
   if (text.compare(0, 5, "O-O-O") == 0 || text.compare(0, 3, "O-O") == 0) {
     const Castling& c = castling(to_move, text.compare(0, 5, "O-O-O") != 0);
     const Move castle = castling_move(c);
@@ -89,7 +102,7 @@ Move Board::from_san(const std::string& text) const {
     // the move maker, which trusts the move it is given.
     if (get_kind(c.king_from) != KING || get_color(c.king_from) != to_move ||
         get_kind(c.rook_from) != ROOK || get_color(c.rook_from) != to_move)
-      san_failure(*this, text);
+      san_failure(*this, text, report);
     Move_Vector moves(*this);
     for (int i = 0; i < moves.count; i++) {
       const Move& m = moves.moves[i];
@@ -98,18 +111,18 @@ Move Board::from_san(const std::string& text) const {
         if (after.apply(m)) return castle;
       }
     }
-    san_failure(*this, text);
+    san_failure(*this, text, report);
   }
 
   size_t i = 0, n = text.size();
-  if (n == 0) san_failure(*this, text);
+  if (n == 0) san_failure(*this, text, report);
 
   Kind piece = PAWN;
   if (std::isupper(static_cast<unsigned char>(text[0]))) {
     piece = to_kind(text[0]);
     i++;
   }
-  if (i == n) san_failure(*this, text);
+  if (i == n) san_failure(*this, text, report);
 
   bool capture = false;
   if (text[i] == 'x') {
@@ -142,11 +155,11 @@ Move Board::from_san(const std::string& text) const {
   Kind promote = NULL_KIND;
   if (i < n && text[i] == '=') {
     i++;
-    if (i == n) san_failure(*this, text);
+    if (i == n) san_failure(*this, text, report);
     promote = to_kind(text[i]);
   }
 
-  if (to_file < 0 || to_rank < 0) san_failure(*this, text);
+  if (to_file < 0 || to_rank < 0) san_failure(*this, text, report);
   Coord to = make_coord(to_rank, to_file);
 
   // Every legal move that fits the text is looked at: more than one (two knights that both
@@ -163,16 +176,16 @@ Move Board::from_san(const std::string& text) const {
     if (found != NULL_MOVE && m.from == found.from) continue;
     Board after = *this;
     if (!after.apply(m)) continue;
-    if (found != NULL_MOVE) san_failure(*this, text);
+    if (found != NULL_MOVE) san_failure(*this, text, report);
     found = m;
     promotes = m.promote != NULL_KIND;
   }
-  if (found == NULL_MOVE) san_failure(*this, text);
-  if (capture && found.capture == NULL_KIND) san_failure(*this, text);
+  if (found == NULL_MOVE) san_failure(*this, text, report);
+  if (capture && found.capture == NULL_KIND) san_failure(*this, text, report);
   // A promotion needs its piece, and only a promotion takes one; a pawn may become
   // neither a pawn nor a king.
-  if (promotes != (promote != NULL_KIND)) san_failure(*this, text);
-  if (promote == PAWN || promote == KING) san_failure(*this, text);
+  if (promotes != (promote != NULL_KIND)) san_failure(*this, text, report);
+  if (promote == PAWN || promote == KING) san_failure(*this, text, report);
   found.promote = promote;
   return found;
 }

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "board/genmoves.h"
 #include "eval/pawns.h"
 #include "search/search_engine.h"
 
@@ -40,9 +41,15 @@ Score Search_Engine::start_search(const Board& b, int depth, Move_Vector& pv) {
   poll_countdown = POLL_INTERVAL;
   last_input_check = start_time;
   completed_iterations = 0;
+  searched_nodes = 0;
+  current_depth = 0;
+  root_board = b;
+  root_moves = count_legal_moves(b);
+  root_searched = 0;
+  root_move = NULL_MOVE;
 
   if (ponder_board.hash == b.hash && ponder_pv.count > 0 && ponder_time >= allocated_time) {
-    *settings.out << "ponder hit: " << ponder_time << std::endl;
+    if (settings.show_thinking) *settings.out << "ponder hit: " << ponder_time << std::endl;
     pv = ponder_pv;
     return ponder_score;
   }
@@ -77,6 +84,8 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
     }
     nodes = 0;
     qnodes = 0;
+    current_depth = i;
+    root_searched = 0;
     iteration_start = clock_ms();
     Score s;
     try {
@@ -91,6 +100,7 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
     }
     pv = scratch;
     ++completed_iterations;
+    searched_nodes += nodes + qnodes;
     iteration_nodes[i] = nodes + qnodes;
     iteration_time[i] = clock_ms() - iteration_start;
     const int magnitude = std::abs(int(s));
@@ -133,12 +143,15 @@ Score Search_Engine::search_root(const Board& b, int depth, Move_Vector& pv, Sco
   Move_Vector moves(b);
   order_moves(b, 0, moves);
   Score best = -INFINITE_SCORE;
+  root_searched = 0;
   for (int i = 0; i < moves.count; ++i) {
     const Move m = moves.moves[i];
     Board copy = b;
     current_move[0] = m;
     v.count = 0;
     if (!copy.apply(m)) continue;
+    root_move = m;
+    ++root_searched;
     const int e = compute_extension(b, m, 0);
     if (i > 0) {
       s = Score(
@@ -174,6 +187,19 @@ void Search_Engine::ponder(const Board& b) {
   ponder_time = clock_ms() - t;
 }
 
+void Search_Engine::analyze(const Board& b) {
+  // A ponder result of the same position must not stand in for the search.
+  ponder_pv.count = 0;
+  const int32 saved_mode = controls.mode;
+  controls.mode = UNLIMITED;
+  deadline = -1;
+  Move_Vector pv;
+  start_search(b, 256, pv);
+  controls.mode = saved_mode;
+  if (!interrupted && settings.watch_input)
+    while (!must_stop(true)) idle_sleep();
+}
+
 void Search_Engine::extend_pv(const Board& b, Move_Vector& pv, int limit) {
   Board copy = b;
   for (int i = 0; i < pv.count; ++i)
@@ -186,85 +212,4 @@ void Search_Engine::extend_pv(const Board& b, Move_Vector& pv, int limit) {
     copy = next;
     pv.push(m);
   }
-}
-
-// ---------------------------------------------------------------------------------------
-// Thinking output.
-
-void Search_Engine::print_header(const Board& b) const {
-  std::ostream& out = *settings.out;
-  out << b.to_fen() << std::endl;
-  if (settings.format == THINKING_XBOARD)
-    out << "Ply    Eval    Time     Nodes   Principal Variation" << std::endl;
-  else
-    out << "Ply    Eval    Time     Nodes    QNodes   Principal Variation" << std::endl;
-}
-
-void Search_Engine::print_iteration(const Board& b, int depth, Score score,
-                                    const Move_Vector& pv) const {
-  std::ostringstream os;
-  os << std::setw(3) << depth;
-  const int magnitude = std::abs(int(score));
-  if (magnitude > MATE_BOUND)
-    os << std::setw(2) << (score > 0 ? "+" : "-") << std::setw(4) << "Mate" << std::setw(2)
-       << (MATE_SCORE - magnitude);
-  else
-    os << std::setw(8) << score;
-  const clock_ms_t elapsed = clock_ms() - iteration_start;
-  const bool xboard = settings.format == THINKING_XBOARD;
-  os << std::fixed << std::setprecision(xboard ? 0 : 2) << std::setw(8)
-     << (xboard ? double(elapsed) / 10.0 : double(elapsed) / 1000.0);
-  if (xboard)
-    os << std::setw(10) << (nodes + qnodes);
-  else
-    os << std::setw(10) << nodes << std::setw(10) << qnodes;
-  os << "   ";
-  Board position = b;
-  for (int i = 0; i < pv.count; ++i) {
-    os << position.to_san(pv.moves[i]) << " ";
-    position.apply(pv.moves[i]);
-  }
-  os << '\n';
-  *settings.out << os.str() << std::flush;
-}
-
-namespace {
-
-double percent(double part, double whole) { return whole == 0 ? 0.0 : part * 100.0 / whole; }
-
-void print_histogram(std::ostream& os, const char* label, const std::uint64_t (&buckets)[10]) {
-  double sum = 0;
-  for (std::uint64_t x : buckets) sum += double(x);
-  os << label;
-  for (std::uint64_t x : buckets) os << percent(double(x), sum) << "% ";
-  os << '\n';
-}
-
-}  // namespace
-
-void Search_Engine::print_statistics() const {
-  std::ostringstream os;
-  os << std::fixed << std::setprecision(2);
-  os << '\n';
-  print_histogram(os, "pv hist: ", pv_hist);
-  print_histogram(os, "qpv hist: ", qpv_hist);
-  os << "tt hit rate " << percent(double(tt_hits), double(tt_hits + tt_misses)) << "%, "
-     << "coll rate " << percent(double(tt_collisions), double(tt_writes)) << "%, "
-     << "ph hit " << percent(double(ph_hits), double(ph_hits + ph_misses)) << "%, "
-     << "ph coll " << percent(double(ph_collisions), double(ph_writes)) << "%, "
-     << "asp: " << asp << std::endl;
-  os << "null: " << null << ", ext: " << ext << " rzr: " << rzr << ", fut: " << fut
-     << ", xft: " << xft << ", lmr: " << lmr << std::endl;
-  counter total_nodes = 0;
-  clock_ms_t total_time = 0;
-  for (int i = 0; i <= 256; ++i) {
-    total_nodes += iteration_nodes[i];
-    total_time += iteration_time[i];
-  }
-  os << "dlt: " << dlt;
-  if (total_time != 0)
-    os << ", " << double(total_nodes) / double(total_time) << " knps.\n";
-  else
-    os << "? knps.\n";
-  *settings.out << os.str() << std::flush;
 }

@@ -85,7 +85,7 @@ Score Search_Engine::null_move_score(const Board& b, int depth, int ply, Score b
   Board copy = b;
   copy.set_color(invert(b.to_move));
   copy.set_en_passant_square(0);
-  __builtin_prefetch(&tt[copy.hash & (TT_SIZE - 1)]);
+  __builtin_prefetch(&tt[copy.hash & tt_mask]);
   Move_Vector scratch;
   // The same ply as this node: the null move shares its killers and move slot.
   return Score(-search_with_memory(copy, depth - 1 - R, ply, scratch, Score(-beta),
@@ -194,8 +194,12 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
     Board copy = b;
     if (!copy.apply(m)) continue;
     ++legal;
+    if (ply == 0 && b.hash == root_board.hash) {
+      root_move = m;
+      root_searched = legal;
+    }
     // The child's table slot is most likely not in the cache yet; ask for it now.
-    __builtin_prefetch(&tt[copy.hash & (TT_SIZE - 1)]);
+    __builtin_prefetch(&tt[copy.hash & tt_mask]);
     if (depth <= 1) __builtin_prefetch(&pawn_table[pawn_slot(copy.pawn_hash)]);  // evaluated soon
     Lazy_Check gives_check{copy};
 

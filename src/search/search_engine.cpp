@@ -20,17 +20,21 @@ const char* mode_name(int32 mode) {
   }
 }
 
-TT_Entry* Search_Engine::Table_Storage::allocate() {
-  block = allocate_zeroed(TT_SIZE * sizeof(TT_Entry));
+TT_Entry* Search_Engine::Table_Storage::allocate(std::size_t entries) {
+  Zeroed_Block fresh = allocate_zeroed(entries * sizeof(TT_Entry));
+  if (fresh.data == nullptr) return nullptr;
+  free_block(block);
+  block = fresh;
+  bytes = entries * sizeof(TT_Entry);
   return static_cast<TT_Entry*>(block.data);
 }
 
-void Search_Engine::Table_Storage::clear() { zero_block(block, TT_SIZE * sizeof(TT_Entry)); }
+void Search_Engine::Table_Storage::clear() { zero_block(block, bytes); }
 
 Search_Engine::Table_Storage::~Table_Storage() { free_block(block); }
 
 Search_Engine::Search_Engine() {
-  tt = tt_storage.allocate();
+  tt = tt_storage.allocate(DEFAULT_TT_ENTRIES);
   KV_ASSERT(tt != nullptr);
   rt.clear();
   line_length = 0;
@@ -40,6 +44,19 @@ Search_Engine::Search_Engine() {
 }
 
 void Search_Engine::reset() { reset_state(true); }
+
+bool Search_Engine::resize_table(std::size_t entries) {
+  KV_ASSERT(entries > 0 && (entries & (entries - 1)) == 0);
+  if (entries == tt_mask + 1) return true;
+  TT_Entry* fresh = tt_storage.allocate(entries);
+  if (fresh == nullptr) return false;
+  tt = fresh;
+  tt_mask = entries - 1;
+  tt_hits = tt_misses = tt_writes = tt_collisions = 0;
+  return true;
+}
+
+void Search_Engine::clear_table() { tt_storage.clear(); }
 
 void Search_Engine::reset_state(bool clear_table) {
   if (clear_table) tt_storage.clear();

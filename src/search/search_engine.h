@@ -38,10 +38,20 @@ struct Search_Settings {
   bool watch_input = false;
   // Every search starts from cleared ordering tables instead of aged ones (pondering is on).
   bool clear_ordering = false;
+  // The thinking output (header, iteration lines, statistics) is written at all.
+  bool show_thinking = true;
+  // A move printed at the head of every principal variation, on the board before it: the
+  // opponent's expected move while the engine ponders on the position after it.
+  Move leading_move = NULL_MOVE;
+  Board leading_board{Board::ZEROED};
   // Where the thinking output and the time-allocation trace go.
   std::ostream* out = &std::cout;
   std::ostream* err = &std::cerr;
 };
+
+// A score as the xboard protocol writes it: centipawns, or 100000 + N for a mate in N moves
+// and -100000 - N for being mated in N moves.
+int xboard_score(Score score);
 
 class Search_Engine {
  public:
@@ -53,6 +63,12 @@ class Search_Engine {
 
   // Forgets everything: table, repetitions, ordering tables, ponder result, time controls.
   void reset();
+  // A new, empty table of `entries` slots (a power of two); false, with the old table kept,
+  // when the memory cannot be had.
+  bool resize_table(std::size_t entries);
+  std::size_t table_entries() const { return tt_mask + 1; }
+  // Empties the table, nothing else.
+  void clear_table();
 
   // The move search: pv receives the principal variation (at least one move), the result
   // is its score. Requires depth > 0 and a position that is no threefold repetition.
@@ -94,7 +110,7 @@ class Search_Engine {
   Score see(const Board& b, const Move& m) const;
 
   // Transposition table.
-  TT_Entry& tt_slot(const Board& b) { return tt[b.hash & (TT_SIZE - 1)]; }
+  TT_Entry& tt_slot(const Board& b) { return tt[b.hash & tt_mask]; }
   // The entry of b when it is a hit (counted as a hit or a miss), else nullptr.
   const TT_Entry* tt_lookup(const Board& b) {
     const TT_Entry& e = tt_slot(b);
@@ -160,15 +176,24 @@ class Search_Engine {
   static constexpr int POLL_INTERVAL = 1024;
   static constexpr clock_ms_t INPUT_CHECK_MS = 2;
 
-  // Thinking output, on standard output.
+  // Thinking output, on the settings' stream.
   void print_header(const Board& b) const;
   void print_iteration(const Board& b, int depth, Score score, const Move_Vector& pv) const;
   void print_statistics() const;
+  // Where a running search stands, in the xboard protocol's "stat01:" form: centiseconds and
+  // nodes since it began, the depth of the iteration, root moves left and in all, the root
+  // move being searched.
+  std::string status_line() const;
+
+  // Thinks on b without a time or depth limit until the input stops it (analysis); when
+  // every iteration is done, waits for the input.
+  void analyze(const Board& b);
 
   Search_Settings settings;
 
   // Transposition table.
-  static constexpr std::size_t TT_SIZE = std::size_t(1) << 20;
+  static constexpr std::size_t DEFAULT_TT_ENTRIES = std::size_t(1) << 20;  // 16 MiB
+  std::size_t tt_mask = DEFAULT_TT_ENTRIES - 1;  // entries - 1, a power of two less one
   TT_Entry* tt = nullptr;
   counter tt_hits = 0, tt_misses = 0, tt_writes = 0, tt_collisions = 0;
 
@@ -199,8 +224,16 @@ class Search_Engine {
   int completed_iterations = 0;
 
   // Iteration bookkeeping; index i belongs to the completed iteration of depth i (1 to
-  // 256, so one entry more than the per-ply tables).
+  // 256, so one entry more than the per-ply tables). searched_nodes sums the nodes of the
+  // completed iterations of the search.
   clock_ms_t iteration_start = 0;
+  counter searched_nodes = 0;
+  int current_depth = 0;
+  // The root of the running search, how many legal moves it has, how many of them the
+  // current iteration has begun, and the one it searches now.
+  Board root_board{Board::ZEROED};
+  int root_moves = 0, root_searched = 0;
+  Move root_move = NULL_MOVE;
   counter nodes = 0, qnodes = 0;
   counter iteration_nodes[257] = {};
   clock_ms_t iteration_time[257] = {};
@@ -226,7 +259,10 @@ class Search_Engine {
   // Zero-filled storage from the platform layer; its pages cost nothing until written.
   struct Table_Storage {
     Zeroed_Block block;
-    TT_Entry* allocate();
+    std::size_t bytes = 0;
+    // A fresh zero-filled table replacing the old one, or nullptr (the old one kept) when
+    // the memory cannot be had.
+    TT_Entry* allocate(std::size_t entries);
     void clear();
     ~Table_Storage();
   } tt_storage;

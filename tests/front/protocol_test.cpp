@@ -71,7 +71,7 @@ struct Snapshot {
   }
 };
 
-TEST_F(Protocol_Test, ProtoverAnnouncesTheEighteenFeaturesInOrder) {
+TEST_F(Protocol_Test, ProtoverAnnouncesTheFeaturesInOrder) {
   const std::string expected = std::string(
                                    "feature done=0\n"
                                    "feature ping=1\n"
@@ -84,7 +84,7 @@ TEST_F(Protocol_Test, ProtoverAnnouncesTheEighteenFeaturesInOrder) {
                                    "feature sigint=0\n"
                                    "feature sigterm=1\n"
                                    "feature reuse=1\n"
-                                   "feature analyze=0\n"
+                                   "feature analyze=1\n"
                                    "feature myname=\"Korvane the Chess Engine! v. ") +
                                KORVANE_BUILD_TAG +
                                "\"\n"
@@ -92,6 +92,9 @@ TEST_F(Protocol_Test, ProtoverAnnouncesTheEighteenFeaturesInOrder) {
                                "feature ics=1\n"
                                "feature name=1\n"
                                "feature pause=1\n"
+                               "feature memory=1\n"
+                               "feature option=\"Hash -spin 16 1 4096\"\n"
+                               "feature option=\"Clear Hash -button\"\n"
                                "feature done=1\n";
   EXPECT_EQ(run({"protover 2"}), expected);
   EXPECT_EQ(run({"PROTOVER"}), expected);  // the version is not looked at
@@ -121,23 +124,18 @@ TEST_F(Protocol_Test, CommandsAcceptedWithoutEffect) {
   run({"hard", "usermove e2e4"});  // some state that the commands must not touch
   for (const char* line : {"?",
                            "accepted ping",
-                           "analyze",
                            "bk",
                            "computer",
                            "draw",
                            "edit",
-                           "hint",
                            "ics host",
                            "name Other Engine",
-                           "nopost",
                            "otim 500",
                            "pause",
-                           "post",
                            "qmark",
                            "random",
                            "rating 2000 1800",
                            "rejected ics",
-                           "remove",
                            "result 1-0 {White mates}",
                            "resume",
                            "variant normal",

@@ -18,8 +18,10 @@ STATISTICS_END = r"dlt: .*"
 START = "8/7p/2k5/4R2p/5P2/2p2K2/8/qq6 b - - 3 60"
 e = Engine(sys.argv[1])
 start_xboard_mode(e)
-for line in ("new", "hard", "level 0 0:10 0.1", "force", "setboard " + START, "time 310",
-             "otim 481", "go"):
+# The engine's own move comes from a fixed depth (its clock too large to matter), so that it
+# is the same however loaded the machine is; then its clock is nearly empty.
+for line in ("new", "hard", "level 0 0:10 0.1", "sd 5", "force", "setboard " + START,
+             "time 100000", "otim 481", "go"):
     e.send(line)
 found, _ = e.expect(r"move (\S+)", timeout=60)
 position = Position(START)

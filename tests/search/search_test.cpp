@@ -248,20 +248,67 @@ TEST_F(Search, ThinkingOutputShape) {
       << line;
   EXPECT_FALSE(std::getline(in, line));
 
+  // For xboard: mate scores as the protocol's integers, and the time and nodes of the whole
+  // search so far, not of the iteration.
   engine->settings.format = THINKING_XBOARD;
-  engine->iteration_start = clock_ms() - 1234;
+  engine->start_time = clock_ms() - 1234;
+  engine->iteration_start = clock_ms() - 100;
+  engine->searched_nodes = 120;
   engine->nodes = 7;
   engine->qnodes = 5;
   Captured_Stream out(std::cout);
-  engine->print_iteration(b, 3, -19998, Move_Vector(move_of(b, "g1g8")));
+  engine->print_iteration(b, 3, 19997, Move_Vector(move_of(b, "g1g8")));
+  engine->print_iteration(b, 4, -19998, Move_Vector(move_of(b, "g1g8")));
   engine->print_iteration(b, 12, -37, Move_Vector());
   engine->print_header(b);
   EXPECT_TRUE(std::regex_match(out.text.str(),
-                               std::regex("  3 -Mate 2     12[3-9]        12   Rg8# \n"
-                                          " 12     -37     12[3-9]        12   \n"
+                               std::regex("  3  100002     12[3-9]       120   Rg8# \n"
+                                          "  4 -100001     12[3-9]       120   Rg8# \n"
+                                          " 12     -37     12[3-9]       120   \n"
                                           "1k6/7R/8/8/8/8/8/6RK w - - 0 1\n"
                                           "Ply    Eval    Time     Nodes   Principal Variation\n")))
       << out.text.str();
+}
+
+TEST_F(Search, MateScoresForXboard) {
+  // Mate in N moves from the plies to mate: 1 ply is mate in 1, 3 plies mate in 2; mated in
+  // 2 plies is mated in 1 move.
+  const struct {
+    int score, expected;
+  } cases[] = {{19999, 100001}, {19997, 100002}, {19990, 100005}, {-19998, -100001},
+               {-19996, -100002}, {19744, 19744}, {-19744, -19744}, {0, 0}, {-37, -37}};
+  for (const auto& c : cases) EXPECT_EQ(xboard_score(Score(c.score)), c.expected) << c.score;
+}
+
+TEST_F(Search, NoThinkingOutputWhenSwitchedOff) {
+  const Board b = position("1k6/7R/8/8/8/8/8/6RK w - - 0 1");
+  engine->settings.show_thinking = false;
+  Move_Vector pv;
+  search_to(b, 3, pv);
+  EXPECT_EQ(thinking, "");
+  ASSERT_GT(pv.count, 0);
+}
+
+TEST_F(Search, LeadingMoveHeadsEveryLine) {
+  // Pondering on the position after the opponent's expected move: the lines start with it,
+  // written from the game's position.
+  const Board game = position("1k6/7R/8/8/8/8/8/6RK b - - 0 1");
+  const Move expected = move_of(game, "b8c8");
+  Board after = game;
+  ASSERT_TRUE(after.apply(expected));
+  engine->settings.leading_move = expected;
+  engine->settings.leading_board = game;
+  Move_Vector pv;
+  search_to(after, 2, pv);
+  std::istringstream in(thinking);
+  std::string line;
+  int lines = 0;
+  while (std::getline(in, line))
+    if (std::regex_match(line, std::regex(" +[0-9]+ .*"))) {
+      EXPECT_TRUE(std::regex_search(line, std::regex("   Kc8 R[a-h][1-8]"))) << line;
+      ++lines;
+    }
+  EXPECT_GT(lines, 0) << thinking;
 }
 
 TEST_F(Search, PonderHitHandsOverTheResult) {

@@ -1,0 +1,117 @@
+// The thinking output of a search: the header, one line per completed iteration, the
+// statistics block at the end, and the analysis status line; in the format the caller asked
+// for (for a person at the console, or for an xboard front end), or not at all.
+#include <cstdlib>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+
+#include "eval/pawns.h"
+#include "search/search_engine.h"
+
+namespace {
+
+double percent(double part, double whole) { return whole == 0 ? 0.0 : part * 100.0 / whole; }
+
+void print_histogram(std::ostream& os, const char* label, const std::uint64_t (&buckets)[10]) {
+  double sum = 0;
+  for (std::uint64_t x : buckets) sum += double(x);
+  os << label;
+  for (std::uint64_t x : buckets) os << percent(double(x), sum) << "% ";
+  os << '\n';
+}
+
+}  // namespace
+
+int xboard_score(Score score) {
+  const int magnitude = std::abs(int(score));
+  if (magnitude <= MATE_BOUND) return score;
+  const int plies = MATE_SCORE - magnitude;
+  // A mate in N moves is 100000 + N; being mated in N moves -100000 - N.
+  return score > 0 ? 100000 + (plies + 1) / 2 : -100000 - plies / 2;
+}
+
+void Search_Engine::print_header(const Board& b) const {
+  if (!settings.show_thinking) return;
+  std::ostream& out = *settings.out;
+  out << b.to_fen() << std::endl;
+  if (settings.format == THINKING_XBOARD)
+    out << "Ply    Eval    Time     Nodes   Principal Variation" << std::endl;
+  else
+    out << "Ply    Eval    Time     Nodes    QNodes   Principal Variation" << std::endl;
+}
+
+void Search_Engine::print_iteration(const Board& b, int depth, Score score,
+                                    const Move_Vector& pv) const {
+  if (!settings.show_thinking) return;
+  std::ostringstream os;
+  os << std::setw(3) << depth;
+  if (settings.format == THINKING_XBOARD) {
+    // The protocol's integers, and the time and nodes of the whole search so far, so that
+    // a front end can read the score and the counts never go down within a move.
+    const clock_ms_t elapsed = clock_ms() - start_time;
+    os << std::setw(8) << xboard_score(score) << std::setw(8) << elapsed / 10 << std::setw(10)
+       << searched_nodes;
+  } else {
+    const int magnitude = std::abs(int(score));
+    if (magnitude > MATE_BOUND)
+      os << std::setw(2) << (score > 0 ? "+" : "-") << std::setw(4) << "Mate" << std::setw(2)
+         << (MATE_SCORE - magnitude);
+    else
+      os << std::setw(8) << score;
+    const clock_ms_t elapsed = clock_ms() - iteration_start;
+    os << std::fixed << std::setprecision(2) << std::setw(8) << double(elapsed) / 1000.0
+       << std::setw(10) << nodes << std::setw(10) << qnodes;
+  }
+  os << "   ";
+  // While pondering, the line starts with the opponent's expected move, from the game's
+  // position.
+  if (settings.leading_move != NULL_MOVE)
+    os << settings.leading_board.to_san(settings.leading_move) << " ";
+  Board position = b;
+  for (int i = 0; i < pv.count; ++i) {
+    os << position.to_san(pv.moves[i]) << " ";
+    position.apply(pv.moves[i]);
+  }
+  os << '\n';
+  *settings.out << os.str() << std::flush;
+}
+
+void Search_Engine::print_statistics() const {
+  if (!settings.show_thinking) return;
+  std::ostringstream os;
+  os << std::fixed << std::setprecision(2);
+  os << '\n';
+  print_histogram(os, "pv hist: ", pv_hist);
+  print_histogram(os, "qpv hist: ", qpv_hist);
+  os << "tt hit rate " << percent(double(tt_hits), double(tt_hits + tt_misses)) << "%, "
+     << "coll rate " << percent(double(tt_collisions), double(tt_writes)) << "%, "
+     << "ph hit " << percent(double(ph_hits), double(ph_hits + ph_misses)) << "%, "
+     << "ph coll " << percent(double(ph_collisions), double(ph_writes)) << "%, "
+     << "asp: " << asp << std::endl;
+  os << "null: " << null << ", ext: " << ext << " rzr: " << rzr << ", fut: " << fut
+     << ", xft: " << xft << ", lmr: " << lmr << std::endl;
+  counter total_nodes = 0;
+  clock_ms_t total_time = 0;
+  for (int i = 0; i <= 256; ++i) {
+    total_nodes += iteration_nodes[i];
+    total_time += iteration_time[i];
+  }
+  os << "dlt: " << dlt;
+  if (total_time != 0)
+    os << ", " << double(total_nodes) / double(total_time) << " knps.\n";
+  else
+    os << "? knps.\n";
+  *settings.out << os.str() << std::flush;
+}
+
+std::string Search_Engine::status_line() const {
+  // stat01: centiseconds, nodes, depth, root moves left, root moves in all, the move now
+  // searched.
+  std::ostringstream os;
+  const int left = root_moves > root_searched ? root_moves - root_searched : 0;
+  os << "stat01: " << (clock_ms() - start_time) / 10 << " " << searched_nodes + nodes + qnodes
+     << " " << current_depth << " " << left << " " << root_moves;
+  if (root_move != NULL_MOVE) os << " " << root_board.to_san(root_move);
+  return os.str();
+}
