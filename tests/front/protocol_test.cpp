@@ -467,4 +467,96 @@ TEST_F(Protocol_Test, WorkDoesNothingWhenFrozenOrOver) {
   EXPECT_EQ(Session::board.to_fen(), "k6Q/8/1K6/8/8/8/8/8 b - - 0 1");
 }
 
+TEST_F(Protocol_Test, TakebackReturnsToTheStateBeforeThePly) {
+  run({"new", "force", "usermove e2e4"});
+  const std::string after_e4 = Session::board.to_fen();
+  const std::size_t positions = Session::engine->rt.size();
+  run({"usermove e7e5", "usermove g1f3"});
+  EXPECT_EQ(run({"remove"}), "");
+  EXPECT_EQ(Session::board.to_fen(), after_e4);
+  EXPECT_EQ(Session::engine->rt.size(), positions);
+  EXPECT_EQ(Session::engine->rep_count(Session::board), 1);
+  EXPECT_EQ(run({"undo"}), "");
+  EXPECT_EQ(Session::board.to_fen(), START_FEN);
+  EXPECT_EQ(Session::engine->rt.size(), 0u);
+  // Nothing left to take back: refused, nothing changed.
+  Snapshot before;
+  EXPECT_EQ(run({"undo"}), "Error (no move to take back): undo\n");
+  EXPECT_EQ(run({"remove"}), "Error (no move to take back): remove\n");
+  before.expect_unchanged("undo at the start");
+  run({"usermove e2e4"});
+  EXPECT_EQ(run({"remove"}), "Error (not so many moves to take back): remove\n");
+  EXPECT_EQ(Session::board.to_fen(), after_e4);
+}
+
+TEST_F(Protocol_Test, TakebackKeepsTheRepetitionAndFiftyMoveCounts) {
+  // The third occurrence comes one takeback later than without it.
+  run({"new", "force"});
+  for (const char* m : {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"})
+    run({std::string("usermove ") + m});
+  // Taken back, those two positions count once less: played again, no third occurrence
+  // yet; the first position after the start reaches it next.
+  run({"undo", "undo"});
+  EXPECT_EQ(run({"usermove g8f6", "usermove f3g1", "usermove f6g8"}), "");
+  EXPECT_EQ(run({"usermove g1f3"}), "1/2-1/2 {Draw}\n");
+  // The fifty-move count goes back with the board.
+  run({"new", "force", "setboard 4k3/8/8/8/8/8/8/R3K3 w - - 98 80", "usermove a1a2"});
+  EXPECT_EQ(Session::board.half_move_clock, 99);
+  run({"undo"});
+  EXPECT_EQ(Session::board.half_move_clock, 98);
+  EXPECT_EQ(run({"usermove a1b1"}), "");
+  EXPECT_EQ(run({"usermove e8e7"}), "1/2-1/2 {Draw}\n");
+}
+
+TEST_F(Protocol_Test, TakebackAfterTheEndResumesTheGame) {
+  run({"new", "setboard k7/8/1K6/8/8/8/7Q/8 w - - 0 1"});
+  EXPECT_EQ(run({"usermove h2h8"}), "1-0 {White mates}\n");
+  EXPECT_FALSE(Session::running);
+  run({"undo"});
+  EXPECT_TRUE(Session::running);  // the result is withdrawn and the engine plays on
+  EXPECT_EQ(game_status(Session::board), GAME_IN_PROGRESS);
+  // A position set with SETBOARD is the floor of the history.
+  EXPECT_EQ(run({"undo"}), "Error (no move to take back): undo\n");
+  EXPECT_EQ(Session::board.to_fen(), "k7/8/1K6/8/8/8/7Q/8 w - - 0 1");
+}
+
+TEST_F(Protocol_Test, MemoryAndHashSizeTheTable) {
+  struct Case {
+    const char* line;
+    std::size_t entries;
+  } cases[] = {
+      {"memory 64", std::size_t(1) << 21},     // 64 MB less the fixed tables: 32 MiB
+      {"memory 20", std::size_t(1) << 16},     // the smallest table
+      {"option Hash=256", std::size_t(1) << 24},
+      {"option Hash=16", std::size_t(1) << 20},  // the default again
+      {"option Hash=100", std::size_t(1) << 22},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run({c.line}), "") << c.line;
+    EXPECT_EQ(Session::engine->table_entries(), c.entries) << c.line;
+  }
+  // Refused: out of range, unknown, or more than the machine gives; the table is kept.
+  testing::internal::CaptureStderr();
+  run({"memory 0", "option Hash=0", "option Hash=4097", "memory -5"});
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("MEMORY: 0 is out of range"), std::string::npos) << err;
+  EXPECT_NE(err.find("OPTION Hash: 4097 is out of range"), std::string::npos) << err;
+  EXPECT_EQ(run({"option Bogus=3"}), "Error (unknown option): option Bogus=3\n");
+  EXPECT_EQ(run({"memory 2000000000"}).rfind("Error (cannot allocate", 0), 0u);
+  EXPECT_EQ(Session::engine->table_entries(), std::size_t(1) << 22);
+  run({"option Hash=16", "option Clear Hash"});
+  EXPECT_EQ(Session::engine->table_entries(), std::size_t(1) << 20);
+}
+
+TEST_F(Protocol_Test, ConsoleMovesTypedAlone) {
+  Session::protocol = PROTOCOL_CONSOLE;
+  run({"new", "force"});
+  EXPECT_EQ(run({"e2e4", "Nf6", "Nc3"}), "");
+  EXPECT_EQ(Session::board.to_fen(),
+            "rnbqkb1r/pppppppp/5n2/8/4P3/2N5/PPPP1PPP/R1BQKBNR b KQkq - 2 2");
+  EXPECT_EQ(run({"e7e1"}), "Unrecognized command: e7e1\n");  // no such move here
+  Session::protocol = PROTOCOL_XBOARD;
+  EXPECT_EQ(run({"e7e5"}), "Unrecognized command: e7e5\n");  // a front end sends USERMOVE
+}
+
 }  // namespace

@@ -1,0 +1,129 @@
+"""What a graphical front end asks of the engine while it thinks, through the protocol:
+
+- commands that neither change the game nor need the move (DRAW, OTIM, POST, COMPUTER, ...)
+  are handled during the engine's search without ending it; PING is answered after the move;
+- analysis mode: thinking lines for the current position, "." answered with a stat01 line,
+  moves and UNDO restarting the analysis on the new position, EXIT ending it, no move ever;
+- HINT answers with a legal move; NOPOST silences the thinking output, POST brings it back;
+- a ponder search's lines begin with the opponent's expected move, from the game position.
+"""
+import os
+import re
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+from chess_rules import Position  # noqa: E402
+from engine_driver import MOVE, Engine, start_xboard_mode  # noqa: E402
+
+ENGINE = sys.argv[1]
+FEN_LINE = r"[1-8pnbrqkPNBRQK/]+ [wb] [KQkq-]+ [a-h1-8-]+ \d+ \d+"
+THINKING = r" *\d+ +-?\d+ +\d+ +\d+   .*"
+START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
+
+
+def commands_during_the_engines_search():
+    e = Engine(ENGINE)
+    start_xboard_mode(e)
+    for line in ("new", "st 3", "usermove e2e4"):
+        e.send(line)
+    sent = time.monotonic()
+    e.expect(FEN_LINE, timeout=10)   # the search has begun
+    for line in ("draw", "otim 1000", "post", "computer", "name Somebody", "rating 2000 2100",
+                 "accepted draw", "rejected pause", "hard", "easy", "ping 7"):
+        e.send(line)
+    found, before = e.expect(MOVE, timeout=30, forbid=r"pong .*")
+    took = e.history[-1][0] - sent
+    # The fixed 3 s were used: none of the lines ended the search.
+    assert took > 2.5, "moved %.2f s after the move it answers" % took
+    e.expect(r"pong 7", timeout=10)
+    assert e.quit() == 0
+
+
+def analysis():
+    e = Engine(ENGINE)
+    start_xboard_mode(e)
+    for line in ("new", "force", "post", "analyze"):
+        e.send(line)
+    found, _ = e.expect(FEN_LINE, timeout=10)
+    assert found.group(0) == START, found.group(0)
+    e.expect(THINKING, timeout=10)
+    e.send(".")
+    found, before = e.expect(r"stat01: (\d+) (\d+) (\d+) (\d+) (\d+)( \S+)?", timeout=10)
+    assert int(found.group(5)) == 20 and int(found.group(4)) <= 20, found.group(0)
+    e.send("usermove e2e4")
+    found, _ = e.expect(FEN_LINE, timeout=10)
+    assert found.group(0).startswith("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3"), \
+        found.group(0)
+    e.expect(THINKING, timeout=10)
+    e.send("undo")
+    found, _ = e.expect(FEN_LINE, timeout=10)
+    assert found.group(0) == START, found.group(0)
+    e.send("setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1")
+    found, _ = e.expect(FEN_LINE, timeout=10)
+    found, _ = e.expect(r" *\d+ +100001 +\d+ +\d+   Ra8# ", timeout=10)
+    e.send("exit")
+    before = e.sync("after-exit")
+    assert not any(re.fullmatch(MOVE, t) for _, t in e.history), "a move in analysis"
+    e.quiet_for(0.5)   # nothing more once analysis is left
+    assert e.quit() == 0
+
+
+def hint_and_post():
+    e = Engine(ENGINE)
+    start_xboard_mode(e)
+    for line in ("new", "nopost", "st 1", "usermove e2e4"):
+        e.send(line)
+    found, before = e.expect(MOVE, timeout=30)
+    assert not any(re.fullmatch(THINKING, t) or re.fullmatch(FEN_LINE, t) for t in before), before
+    position = Position()
+    position.play("e2e4")
+    position.play(found.group(1))
+    e.send("hint")
+    found, _ = e.expect(r"Hint: (\S+)", timeout=30)
+    assert found.group(1) in position.legal_moves(), found.group(0)
+    # No earlier search of this position: a short search gives the hint.
+    e.send("setboard 4k3/8/8/8/8/8/8/R3K3 w - - 0 1")
+    e.send("hint")
+    found, _ = e.expect(r"Hint: (\S+)", timeout=30)
+    assert found.group(1) in Position("4k3/8/8/8/8/8/8/R3K3 w - - 0 1").legal_moves()
+    e.send("post")
+    e.send("setboard " + START)
+    e.send("go")
+    found, before = e.expect(MOVE, timeout=30)
+    assert any(re.fullmatch(THINKING, t) for t in before), before
+    assert e.quit() == 0
+
+
+def ponder_lines_start_from_the_game():
+    e = Engine(ENGINE)
+    start_xboard_mode(e)
+    for line in ("new", "hard", "post", "sd 4", "usermove e2e4"):
+        e.send(line)
+    found, _ = e.expect(MOVE, timeout=30)
+    position = Position()
+    position.play("e2e4")
+    position.play(found.group(1))
+    found, _ = e.expect(FEN_LINE, timeout=30)   # the ponder search's position
+    pondered = found.group(0).split()[:4]
+    expected = None
+    for m in position.legal_moves():
+        after = position.copy()
+        after.play(m)
+        if after.fen().split()[:4] == pondered:
+            expected = m
+    assert expected, pondered
+    lines = [e.expect(THINKING, timeout=30)[0].group(0) for _ in range(3)]
+    for line in lines:
+        first = re.fullmatch(r" *\d+ +-?\d+ +\d+ +\d+   (\S+).*", line).group(1)
+        # The line starts with White's expected move (written in SAN: it names the square
+        # the move goes to), not with a move of Black's from the pondered position.
+        assert expected[2:4] in first or first.startswith("O-O"), (expected, line)
+    assert e.quit() == 0
+
+
+commands_during_the_engines_search()
+analysis()
+hint_and_post()
+ponder_lines_start_from_the_game()
+print("ok")
