@@ -76,6 +76,15 @@ const Command_Record commands[COMMAND_COUNT] = {
     {CMD_STATUS, CATEGORY_PROTOCOL, ".", "", "Print where the analysis stands."},
     {CMD_MEMORY, CATEGORY_PROTOCOL, "MEMORY", "<megabytes>", "Set the memory for the tables."},
     {CMD_OPTION, CATEGORY_PROTOCOL, "OPTION", "<name>=<value>", "Set an engine option."},
+    {CMD_UCI, CATEGORY_PROTOCOL, "UCI", "", "Speak the Universal Chess Interface."},
+    {CMD_ISREADY, CATEGORY_PROTOCOL, "ISREADY", "", ""},
+    {CMD_UCINEWGAME, CATEGORY_PROTOCOL, "UCINEWGAME", "", ""},
+    {CMD_POSITION, CATEGORY_PROTOCOL, "POSITION", "<startpos | fen FEN> [moves ...]", ""},
+    {CMD_SETOPTION, CATEGORY_PROTOCOL, "SETOPTION", "name <name> [value <value>]", ""},
+    {CMD_STOP, CATEGORY_PROTOCOL, "STOP", "", ""},
+    {CMD_PONDERHIT, CATEGORY_PROTOCOL, "PONDERHIT", "", ""},
+    {CMD_DEBUG, CATEGORY_PROTOCOL, "DEBUG", "", ""},
+    {CMD_REGISTER, CATEGORY_PROTOCOL, "REGISTER", "", ""},
 };
 
 Command match_command(std::string word) {

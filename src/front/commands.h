@@ -72,6 +72,16 @@ enum Command : int {
   CMD_STATUS,
   CMD_MEMORY,
   CMD_OPTION,
+  // The Universal Chess Interface.
+  CMD_UCI,
+  CMD_ISREADY,
+  CMD_UCINEWGAME,
+  CMD_POSITION,
+  CMD_SETOPTION,
+  CMD_STOP,
+  CMD_PONDERHIT,
+  CMD_DEBUG,
+  CMD_REGISTER,
   COMMAND_COUNT
 };
 

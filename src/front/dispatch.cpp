@@ -50,7 +50,7 @@ bool Session::dispatch(Command code, const string_vector& words) {
     case CMD_PROTOVER: return cmd_protover(words);
     case CMD_NEW: return cmd_new(words);
     case CMD_FORCE: return cmd_force(words);
-    case CMD_GO: return cmd_go(words);
+    case CMD_GO: return protocol == PROTOCOL_UCI ? cmd_uci_go(words) : cmd_go(words);
     case CMD_WHITE: return cmd_white(words);
     case CMD_BLACK: return cmd_black(words);
     case CMD_PLAYOTHER: return cmd_playother(words);
@@ -70,6 +70,13 @@ bool Session::dispatch(Command code, const string_vector& words) {
     case CMD_HINT: return cmd_hint(words);
     case CMD_MEMORY: return cmd_memory(words);
     case CMD_OPTION: return cmd_option(words);
+    case CMD_UCI: return cmd_uci(words);
+    case CMD_ISREADY: return cmd_isready(words);
+    case CMD_UCINEWGAME: return cmd_ucinewgame(words);
+    case CMD_POSITION: return cmd_position(words);
+    case CMD_SETOPTION: return cmd_setoption(words);
+    case CMD_STOP: return cmd_stop(words);
+    case CMD_PONDERHIT: return cmd_ponderhit(words);
 
     case CMD_LEVEL: return cmd_level(words);
     case CMD_ST: return cmd_st(words);

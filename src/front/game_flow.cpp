@@ -103,6 +103,10 @@ static Move expected_reply() {
 }
 
 void Session::work() {
+  if (protocol == PROTOCOL_UCI) {
+    uci_work();
+    return;
+  }
   if (analyzing) {
     // Thinking on the game position without end, until a command comes.
     if (game_status(board) != GAME_IN_PROGRESS) return;

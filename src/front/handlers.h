@@ -36,6 +36,16 @@ bool cmd_hint(const string_vector& words);
 bool cmd_memory(const string_vector& words);
 bool cmd_option(const string_vector& words);
 
+// The Universal Chess Interface.
+bool cmd_uci(const string_vector& words);
+bool cmd_isready(const string_vector& words);
+bool cmd_ucinewgame(const string_vector& words);
+bool cmd_position(const string_vector& words);
+bool cmd_setoption(const string_vector& words);
+bool cmd_uci_go(const string_vector& words);
+bool cmd_stop(const string_vector& words);
+bool cmd_ponderhit(const string_vector& words);
+
 // Time controls.
 bool cmd_level(const string_vector& words);
 bool cmd_st(const string_vector& words);

@@ -33,6 +33,14 @@ enum Poll_Action {
 // search; PING waits for the engine's move (its answer comes after the move); everything
 // else ends the search first.
 Poll_Action during_search(Command code) {
+  if (Session::protocol == PROTOCOL_UCI) {
+    switch (code) {
+      case CMD_ISREADY:
+      case CMD_PONDERHIT:
+      case CMD_DEBUG: return RUN_NOW;
+      default: return STOP;
+    }
+  }
   switch (code) {
     case CMD_DRAW:
     case CMD_OTIM:
@@ -79,11 +87,17 @@ bool Session::poll() {
 
 void Session::prepare_search() {
   Search_Settings& settings = engine->settings;
-  settings.format = protocol == PROTOCOL_XBOARD ? THINKING_XBOARD : THINKING_CONSOLE;
+  settings.format = protocol == PROTOCOL_UCI      ? THINKING_UCI
+                    : protocol == PROTOCOL_XBOARD ? THINKING_XBOARD
+                                                  : THINKING_CONSOLE;
   settings.watch_input = true;
   settings.clear_ordering = ponder;
   settings.show_thinking = post;
   settings.leading_move = NULL_MOVE;
+  settings.search_moves.count = 0;
+  settings.multipv = 1;
+  settings.node_limit = 0;
+  settings.mate_moves = 0;
   settings.out = out;
   settings.err = err;
 }

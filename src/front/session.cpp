@@ -26,6 +26,9 @@ Search_Kind Session::searching = SEARCH_NONE;
 std::vector<Board> Session::history;
 bool Session::game_over = false;
 bool Session::running_before_end = false;
+Uci_Request Session::uci;
+int Session::multipv = 1;
+int Session::move_overhead = 30;
 
 void Session::init() {
   input.reset(fileno(stdin));

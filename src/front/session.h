@@ -12,11 +12,24 @@
 #include "front/commands.h"
 #include "front/game_flow.h"
 #include "front/input.h"
+#include "search/time_control.h"
 #include "notation/util.h"
 
 class Search_Engine;
 
-enum Protocol : int { PROTOCOL_CONSOLE = 0, PROTOCOL_XBOARD = 1 };
+enum Protocol : int { PROTOCOL_CONSOLE = 0, PROTOCOL_XBOARD = 1, PROTOCOL_UCI = 2 };
+
+// A search asked for by the Universal Chess Interface's GO, waiting for Session::work.
+struct Uci_Request {
+  bool pending = false;
+  Time_Control controls;  // the clock of the GO, what a ponder search gets at PONDERHIT
+  int depth = 256;
+  bool infinite = false;  // no end but STOP (also GO without limits)
+  bool ponder = false;    // GO PONDER: no end but STOP or PONDERHIT
+  Move_Vector search_moves;
+  std::uint64_t nodes = 0;
+  int mate = 0;
+};
 
 // What the engine is thinking about while a search runs: its own move, the position after
 // the opponent's expected move, or a position under analysis.
@@ -58,6 +71,11 @@ class Session {
   // what a takeback gives back.
   static bool game_over;
   static bool running_before_end;
+  // The Universal Chess Interface: the search GO asked for, and the options MultiPV and
+  // Move Overhead (milliseconds taken off every budget for the front end's lag).
+  static Uci_Request uci;
+  static int multipv;
+  static int move_overhead;
 
   static void init();
   static void run();
@@ -69,6 +87,8 @@ class Session {
   // analysis; work_guarded reports an error of it and goes on.
   static void work();
   static void work_guarded();
+  // The search a UCI GO asked for, and its BESTMOVE line.
+  static void uci_work();
   // Plays a legal move of the opponent on the game board, records the position and
   // announces the result when the move ends the game.
   static void play(const Move& m);

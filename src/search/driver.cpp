@@ -18,10 +18,44 @@ Score Search_Engine::compute_pv(const Board& b, int depth, Move_Vector& pv) {
   // clang-format off
   KV_ASSERT(!is_triple_rep (b));
   // clang-format on
+  return think(b, depth, pv);
+}
+
+Score Search_Engine::think(const Board& b, int depth, Move_Vector& pv) {
+  pv.count = 0;
+  KV_ASSERT(depth > 0);
   const Score s = start_search(b, std::min(depth, 256), pv);
   extend_pv(b, pv, 10);
   KV_ASSERT(pv.count > 0);
   return s;
+}
+
+void Search_Engine::start_clock(const Time_Control& c) {
+  controls = c;
+  const clock_ms_t began = start_time;
+  const bool stopped = interrupted;
+  new_deadline();
+  start_time = began;
+  interrupted = stopped;
+}
+
+bool Search_Engine::root_allowed(const Move& m) const {
+  const auto holds = [&m](const Move_Vector& v) {
+    for (int i = 0; i < v.count; ++i)
+      if (v.moves[i] == m) return true;
+    return false;
+  };
+  if (settings.search_moves.count > 0 && !holds(settings.search_moves)) return false;
+  return !holds(root_excluded);
+}
+
+void Search_Engine::report_root_move(const Move& m, int number) {
+  if (settings.format != THINKING_UCI || !settings.show_thinking) return;
+  const clock_ms_t now = clock_ms();
+  if (now - start_time < 1000 || now - last_currmove < 1000) return;
+  last_currmove = now;
+  *settings.out << "info currmove " << root_board.to_calg(m) << " currmovenumber " << number
+                << std::endl;
 }
 
 Score Search_Engine::start_search(const Board& b, int depth, Move_Vector& pv) {
@@ -43,13 +77,18 @@ Score Search_Engine::start_search(const Board& b, int depth, Move_Vector& pv) {
   completed_iterations = 0;
   searched_nodes = 0;
   current_depth = 0;
+  seldepth = 0;
+  line_count = 0;
+  last_currmove = 0;
+  root_excluded.count = 0;
   root_board = b;
   root_moves = count_legal_moves(b);
   root_searched = 0;
   root_move = NULL_MOVE;
 
   if (ponder_board.hash == b.hash && ponder_pv.count > 0 && ponder_time >= allocated_time) {
-    if (settings.show_thinking) *settings.out << "ponder hit: " << ponder_time << std::endl;
+    if (settings.show_thinking && settings.format != THINKING_UCI)
+      *settings.out << "ponder hit: " << ponder_time << std::endl;
     pv = ponder_pv;
     return ponder_score;
   }
@@ -70,8 +109,10 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
   Score score = 0;
   bool mate_seen = false;
   int mate_best = 0;
+  // The lines to find each iteration: the best, then the best of the others, ...
+  const int wanted = std::max(1, std::min({settings.multipv, 64, root_moves}));
+  Score previous[64] = {};
   for (int i = 1; i <= depth; ++i) {
-    Move_Vector scratch;
     // The first iteration always runs: it gives the move to play even when the clock has
     // already run out. Before every later one the clock and the input are looked at.
     if (i > 1 && must_stop(true)) {
@@ -86,32 +127,71 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
     qnodes = 0;
     current_depth = i;
     root_searched = 0;
+    quiescence_level = 0;
     iteration_start = clock_ms();
-    Score s;
-    try {
-      s = search_root(b, i, scratch, score);
-    } catch (int code) {
-      if (code != SEARCH_INTERRUPTED) throw;
-      // Stopped before any iteration completed (a first iteration of more than 65,536
-      // nodes): rather than no move at all, the best root move seen so far, or the first
-      // legal move in the root's order.
-      if (pv.count == 0) pv = scratch.count > 0 ? Move_Vector(scratch[0]) : first_legal_move(b);
+    int found = 0;
+    Move_Vector found_pv[64];
+    Score found_score[64];
+    bool stopped = false;
+    for (int k = 0; k < wanted; ++k) {
+      Move_Vector scratch;
+      root_excluded.count = 0;
+      for (int j = 0; j < k; ++j) root_excluded.push(found_pv[j].moves[0]);
+      Score s;
+      try {
+        s = search_root(b, i, scratch, previous[k]);
+      } catch (int code) {
+        if (code != SEARCH_INTERRUPTED) throw;
+        // Stopped before any iteration completed (a first iteration of more than 65,536
+        // nodes): rather than no move at all, the best root move seen so far, or the first
+        // legal move in the root's order.
+        if (pv.count == 0 && k == 0)
+          pv = scratch.count > 0 ? Move_Vector(scratch[0]) : first_legal_move(b);
+        stopped = true;
+        break;
+      }
+      if (scratch.count == 0) break;  // no root move left for another line
+      found_pv[found] = scratch;
+      found_score[found] = s;
+      ++found;
+    }
+    root_excluded.count = 0;
+    if (found == 0) break;
+    // The best line of this iteration stands even when the others were cut short.
+    pv = found_pv[0];
+    const Score s = found_score[0];
+    if (stopped && found < wanted && i > 1) {
+      score = s;
       break;
     }
-    pv = scratch;
     ++completed_iterations;
     searched_nodes += nodes + qnodes;
     iteration_nodes[i] = nodes + qnodes;
     iteration_time[i] = clock_ms() - iteration_start;
-    const int magnitude = std::abs(int(s));
-    if (!(mate_seen && magnitude <= mate_best)) {
-      if (magnitude > MATE_BOUND) {
-        mate_best = std::max(mate_best, magnitude);
-        mate_seen = true;
+    line_count = found;
+    for (int k = 0; k < found; ++k) {
+      lines[k] = found_pv[k];
+      line_scores[k] = found_score[k];
+      previous[k] = found_score[k];
+    }
+    if (settings.format == THINKING_UCI) {
+      for (int k = 0; k < found; ++k) print_uci_line(i, k + 1, found_score[k], found_pv[k]);
+    } else {
+      const int magnitude = std::abs(int(s));
+      if (!(mate_seen && magnitude <= mate_best)) {
+        if (magnitude > MATE_BOUND) {
+          mate_best = std::max(mate_best, magnitude);
+          mate_seen = true;
+        }
+        print_iteration(b, i, s, pv);
       }
-      print_iteration(b, i, s, pv);
     }
     score = s;
+    if (stopped) break;
+    // A mate as short as the one asked for ends the search.
+    if (settings.mate_moves > 0 && s > MATE_BOUND &&
+        (MATE_SCORE - s + 1) / 2 <= settings.mate_moves)
+      break;
   }
   print_statistics();
   KV_ASSERT(pv.count > 0);
@@ -131,12 +211,18 @@ Move_Vector Search_Engine::first_legal_move(const Board& b) {
 Score Search_Engine::search_root(const Board& b, int depth, Move_Vector& pv, Score previous) {
   Move_Vector v;
   ++nodes;
-  const Score lo = Score(previous - 15), hi = Score(previous + 15);
-  Score s = search_with_memory(b, depth, 0, pv, lo, hi, true);
-  if (lo < s && s < hi && pv.count > 0) {
-    ++asp;
-    tt_store_exact(b, pv.moves[0], s, depth);
-    return s;
+  Score s;
+  // With only some root moves to choose among, the table and the node search (which know
+  // nothing of the choice) are left out: the full-width loop alone searches the root.
+  const bool restricted = root_restricted();
+  if (!restricted) {
+    const Score lo = Score(previous - 15), hi = Score(previous + 15);
+    s = search_with_memory(b, depth, 0, pv, lo, hi, true);
+    if (lo < s && s < hi && pv.count > 0) {
+      ++asp;
+      tt_store_exact(b, pv.moves[0], s, depth);
+      return s;
+    }
   }
 
   pv.count = 0;
@@ -146,12 +232,14 @@ Score Search_Engine::search_root(const Board& b, int depth, Move_Vector& pv, Sco
   root_searched = 0;
   for (int i = 0; i < moves.count; ++i) {
     const Move m = moves.moves[i];
+    if (restricted && !root_allowed(m)) continue;
     Board copy = b;
     current_move[0] = m;
     v.count = 0;
     if (!copy.apply(m)) continue;
     root_move = m;
     ++root_searched;
+    report_root_move(m, root_searched);
     const int e = compute_extension(b, m, 0);
     if (i > 0) {
       s = Score(
@@ -166,6 +254,7 @@ Score Search_Engine::search_root(const Board& b, int depth, Move_Vector& pv, Sco
       best = s;
     }
   }
+  if (restricted) return best;  // pv is empty when no allowed move is legal
   KV_ASSERT(pv.count > 0);
   tt_store_exact(b, pv.moves[0], best, depth);
   return best;

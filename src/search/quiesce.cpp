@@ -130,6 +130,14 @@ Score Search_Engine::see(const Board& b, const Move& m) const {
 Score Search_Engine::quiesce(const Board& b, Score alpha, Score beta) {
   ++qnodes;
   tick();
+  // The depth below the ply the quiescence search started at, for the deepest ply reached;
+  // put back on every return (an interruption resets it with the iteration).
+  struct Level {
+    int& level;
+    explicit Level(int& l) : level(++l) {}
+    ~Level() { --level; }
+  } level(quiescence_level);
+  if (quiescence_ply + quiescence_level > seldepth) seldepth = quiescence_ply + quiescence_level;
 
   const Score e = Eval(b).evaluate();
   if (e + DELTA_MARGIN < alpha) {

@@ -30,6 +30,7 @@ Score Search_Engine::search_with_memory(const Board& b, int depth, int ply, Move
   KV_ASSERT(pv.count == 0);
   ++nodes;
   tick();
+  if (ply > seldepth) seldepth = ply;
 
   // 2. The table: a usable entry narrows the window or ends the node at once.
   if (const TT_Entry* e = tt_lookup(b)) {
@@ -159,7 +160,10 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
   if (alpha >= beta) return alpha;
 
   // 3. Horizon: the quiescence search takes over (also where the per-ply tables end).
-  if (depth <= 0 || ply >= MAX_SEARCH_PLY) return quiesce(b, alpha, beta);
+  if (depth <= 0 || ply >= MAX_SEARCH_PLY) {
+    quiescence_ply = ply;
+    return quiesce(b, alpha, beta);
+  }
 
   // Needed only from here on, so the many horizon nodes above never compute it.
   const bool in_check = b.in_check(b.to_move);
@@ -197,6 +201,7 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
     if (ply == 0 && b.hash == root_board.hash) {
       root_move = m;
       root_searched = legal;
+      report_root_move(m, legal);
     }
     // The child's table slot is most likely not in the cache yet; ask for it now.
     __builtin_prefetch(&tt[copy.hash & tt_mask]);

@@ -255,6 +255,9 @@ bool Search_Engine::must_stop(bool always_ask_input) {
       (completed_iterations > 0 || nodes + qnodes >= NO_TIME_NODE_BUDGET))
     return true;
   if (iteration_node_budget != 0 && nodes + qnodes >= iteration_node_budget) return true;
+  if (settings.node_limit != 0 && searched_nodes + nodes + qnodes >= settings.node_limit &&
+      (completed_iterations > 0 || nodes + qnodes >= NO_TIME_NODE_BUDGET))
+    return true;
   if (settings.watch_input && (always_ask_input || now - last_input_check >= INPUT_CHECK_MS)) {
     last_input_check = now;
     if (Session::poll()) return true;

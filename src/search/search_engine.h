@@ -26,9 +26,9 @@ constexpr int MAX_SEARCH_PLY = 240;
 // Thrown by the poll to stop a search; only iterative_deepening catches it.
 constexpr int SEARCH_INTERRUPTED = 1;
 
-// How the thinking lines are written: for a person at the console, or for an xboard front
-// end (time in centiseconds, one node count).
-enum Thinking_Format : int { THINKING_CONSOLE = 0, THINKING_XBOARD = 1 };
+// How the thinking lines are written: for a person at the console, for an xboard front end
+// (time in centiseconds, one node count), or as the Universal Chess Interface's info lines.
+enum Thinking_Format : int { THINKING_CONSOLE = 0, THINKING_XBOARD = 1, THINKING_UCI = 2 };
 
 // What the caller of a search decides, set before the search starts: the engine asks the
 // front end nothing else while it runs.
@@ -44,6 +44,14 @@ struct Search_Settings {
   // opponent's expected move while the engine ponders on the position after it.
   Move leading_move = NULL_MOVE;
   Board leading_board{Board::ZEROED};
+  // The root moves the search may choose among (none: all of them), and how many best lines
+  // it finds and reports (the best, then the best of the others, ...).
+  Move_Vector search_moves;
+  int multipv = 1;
+  // The search ends once it has searched this many nodes (0: no limit), or once it has
+  // found a mate in this many moves or fewer (0: no such goal).
+  std::uint64_t node_limit = 0;
+  int mate_moves = 0;
   // Where the thinking output and the time-allocation trace go.
   std::ostream* out = &std::cout;
   std::ostream* err = &std::cerr;
@@ -188,6 +196,16 @@ class Search_Engine {
   // Thinks on b without a time or depth limit until the input stops it (analysis); when
   // every iteration is done, waits for the input.
   void analyze(const Board& b);
+  // The search of b to depth as compute_pv runs it, also of a position seen three times
+  // (a front end may ask for one; its score is then the draw's).
+  Score think(const Board& b, int depth, Move_Vector& pv);
+  // The time controls take over a search that ran without a clock (a ponder search whose
+  // expected move was played): its budget counts from now.
+  void start_clock(const Time_Control& c);
+  // The best lines of the last completed iteration (settings.multipv of them at most).
+  Move_Vector lines[64];
+  Score line_scores[64] = {};
+  int line_count = 0;
 
   Search_Settings settings;
 
@@ -230,10 +248,24 @@ class Search_Engine {
   counter searched_nodes = 0;
   int current_depth = 0;
   // The root of the running search, how many legal moves it has, how many of them the
-  // current iteration has begun, and the one it searches now.
+  // current iteration has begun, and the one it searches now; the root moves this pass
+  // leaves out (the lines already found); the deepest ply reached, and the quiescence
+  // search's own depth below the ply it started at.
   Board root_board{Board::ZEROED};
   int root_moves = 0, root_searched = 0;
   Move root_move = NULL_MOVE;
+  Move_Vector root_excluded;
+  int seldepth = 0, quiescence_ply = 0, quiescence_level = 0;
+  clock_ms_t last_currmove = 0;
+  // Whether move m may be searched at the root in this pass.
+  bool root_allowed(const Move& m) const;
+  bool root_restricted() const { return settings.search_moves.count > 0 || root_excluded.count > 0; }
+  // Writes "info currmove ..." at most once a second (UCI).
+  void report_root_move(const Move& m, int number);
+  // The UCI info line of one line of the iteration.
+  void print_uci_line(int depth, int k, Score score, const Move_Vector& pv) const;
+  // Permille of the table's slots in use, from a sample.
+  int hashfull() const;
   counter nodes = 0, qnodes = 0;
   counter iteration_nodes[257] = {};
   clock_ms_t iteration_time[257] = {};

@@ -1,6 +1,7 @@
 // The thinking output of a search: the header, one line per completed iteration, the
 // statistics block at the end, and the analysis status line; in the format the caller asked
 // for (for a person at the console, or for an xboard front end), or not at all.
+#include <algorithm>
 #include <cstdlib>
 #include <iomanip>
 #include <ostream>
@@ -32,7 +33,7 @@ int xboard_score(Score score) {
 }
 
 void Search_Engine::print_header(const Board& b) const {
-  if (!settings.show_thinking) return;
+  if (!settings.show_thinking || settings.format == THINKING_UCI) return;
   std::ostream& out = *settings.out;
   out << b.to_fen() << std::endl;
   if (settings.format == THINKING_XBOARD)
@@ -78,7 +79,7 @@ void Search_Engine::print_iteration(const Board& b, int depth, Score score,
 }
 
 void Search_Engine::print_statistics() const {
-  if (!settings.show_thinking) return;
+  if (!settings.show_thinking || settings.format == THINKING_UCI) return;
   std::ostringstream os;
   os << std::fixed << std::setprecision(2);
   os << '\n';
@@ -102,6 +103,34 @@ void Search_Engine::print_statistics() const {
     os << ", " << double(total_nodes) / double(total_time) << " knps.\n";
   else
     os << "? knps.\n";
+  *settings.out << os.str() << std::flush;
+}
+
+int Search_Engine::hashfull() const {
+  const std::size_t sample = std::min<std::size_t>(1000, tt_mask + 1);
+  int used = 0;
+  for (std::size_t i = 0; i < sample; ++i) used += tt[i].key != 0;
+  return int(used * 1000 / sample);
+}
+
+void Search_Engine::print_uci_line(int depth, int k, Score score, const Move_Vector& pv) const {
+  if (!settings.show_thinking) return;
+  const clock_ms_t elapsed = clock_ms() - start_time;
+  std::ostringstream os;
+  os << "info depth " << depth << " seldepth " << std::max(seldepth, depth) << " multipv " << k
+     << " score ";
+  const int magnitude = std::abs(int(score));
+  if (magnitude > MATE_BOUND) {
+    const int plies = MATE_SCORE - magnitude;
+    os << "mate " << (score > 0 ? (plies + 1) / 2 : -(plies / 2));
+  } else {
+    os << "cp " << score;
+  }
+  os << " nodes " << searched_nodes << " nps "
+     << (elapsed > 0 ? searched_nodes * 1000 / counter(elapsed) : searched_nodes) << " hashfull "
+     << hashfull() << " time " << elapsed << " pv";
+  for (int i = 0; i < pv.count; ++i) os << " " << root_board.to_calg(pv.moves[i]);
+  os << "\n";
   *settings.out << os.str() << std::flush;
 }
 

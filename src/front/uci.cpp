@@ -1,0 +1,300 @@
+// The Universal Chess Interface: UCI, ISREADY, UCINEWGAME, POSITION, SETOPTION, GO, STOP,
+// PONDERHIT, and the search a GO asks for with its BESTMOVE line. The same session, command
+// loop, poll and time allocation serve it as serve the xboard protocol.
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "board/genmoves.h"
+#include "build_info.h"
+#include "front/game_flow.h"
+#include "front/handlers.h"
+#include "front/platform.h"
+#include "front/session.h"
+#include "notation/notation.h"
+#include "search/search_engine.h"
+
+namespace {
+
+constexpr int MAX_HASH_MB = 4096;
+constexpr int MAX_MULTIPV = 64;
+constexpr int MAX_MOVE_OVERHEAD = 5000;
+
+void info_string(const std::string& text) { *Session::out << "info string " << text << "\n"; }
+
+// The words of a list that follow a keyword, up to the next keyword of the set.
+bool is_go_keyword(const std::string& w) {
+  static const char* const keywords[] = {"wtime", "btime",    "winc",   "binc",
+                                         "movestogo", "movetime", "depth", "nodes",
+                                         "mate",  "infinite", "ponder", "searchmoves"};
+  for (const char* k : keywords)
+    if (w == k) return true;
+  return false;
+}
+
+// A number of the GO command, or false (the word is reported) when it is none.
+bool go_number(const string_vector& words, std::size_t i, std::int64_t low, std::int64_t high,
+               std::int64_t& value) {
+  if (i >= words.size()) {
+    info_string("go: " + words[i - 1] + " without a number, ignored");
+    return false;
+  }
+  const std::string& w = words[i];
+  const bool negative = !w.empty() && w[0] == '-';
+  const std::string digits = negative ? w.substr(1) : w;
+  if (!all_digits(digits) || digits.size() > 15) {
+    info_string("go: " + words[i - 1] + " " + w.substr(0, 40) + " is not a number, ignored");
+    return false;
+  }
+  value = std::clamp<std::int64_t>(std::stoll(digits) * (negative ? -1 : 1), low, high);
+  return true;
+}
+
+// The transposition table of the Hash option's megabytes (rounded down to a power of two of
+// 16-byte entries).
+bool resize_hash(int megabytes) {
+  std::size_t entries = 1;
+  while (entries * 2 * 16 <= std::size_t(megabytes) * 1024 * 1024) entries *= 2;
+  return Session::engine->resize_table(entries);
+}
+
+}  // namespace
+
+bool cmd_uci(const string_vector&) {
+  Session::protocol = PROTOCOL_UCI;
+  Session::quiet = 1;
+  Session::running = false;
+  *Session::out << "id name Korvane " << KORVANE_BUILD_TAG << "\n"
+                << "id author The Korvane developers\n"
+                << "option name Hash type spin default 16 min 1 max " << MAX_HASH_MB << "\n"
+                << "option name Clear Hash type button\n"
+                << "option name Ponder type check default false\n"
+                << "option name MultiPV type spin default 1 min 1 max " << MAX_MULTIPV << "\n"
+                << "option name Move Overhead type spin default 30 min 0 max "
+                << MAX_MOVE_OVERHEAD << "\n"
+                << "uciok\n";
+  return true;
+}
+
+bool cmd_isready(const string_vector&) {
+  *Session::out << "readyok\n";
+  return true;
+}
+
+bool cmd_ucinewgame(const string_vector&) {
+  Session::engine->reset();
+  Session::set_position(Board());
+  Session::pv.count = 0;
+  return true;
+}
+
+// POSITION STARTPOS [MOVES ...] or POSITION FEN <fields> [MOVES ...]: everything is read
+// and checked first; a bad text or move keeps the previous position whole.
+bool cmd_position(const string_vector& words) {
+  std::size_t i = 1;
+  Board start;
+  if (i < words.size() && words[i] == "startpos") {
+    ++i;
+  } else if (i < words.size() && words[i] == "fen") {
+    string_vector fields;
+    for (++i; i < words.size() && words[i] != "moves"; ++i) fields.push_back(words[i]);
+    try {
+      if (fields.empty()) throw std::string("no FEN text");
+      start = Board::from_fen(fields, false);
+      check_playable(start);
+    } catch (const std::string& why) {
+      info_string("position: " + why + "; the position is unchanged");
+      return true;
+    }
+  } else {
+    info_string("position: startpos or fen expected; the position is unchanged");
+    return true;
+  }
+  std::vector<Board> history;
+  std::vector<Board> positions;
+  Board board = start;
+  if (i < words.size()) {
+    if (words[i] != "moves") {
+      info_string("position: " + words[i].substr(0, 40) + " where moves was expected; "
+                  "the position is unchanged");
+      return true;
+    }
+    for (++i; i < words.size(); ++i) {
+      Move m;
+      if (!find_legal_move(board, words[i], m)) {
+        info_string("position: illegal move " + words[i].substr(0, 40) +
+                    "; the position is unchanged");
+        return true;
+      }
+      history.push_back(board);
+      board.apply(m);
+      positions.push_back(board);
+    }
+  }
+  // The game's positions make the repetition history: a repetition across the move list is
+  // seen by the search.
+  Session::set_position(start);
+  Session::engine->rt.clear();
+  for (const Board& b : positions) Session::engine->rt_push(b);
+  Session::board = board;
+  Session::history = history;
+  Session::pv.count = 0;
+  return true;
+}
+
+// SETOPTION NAME <name> [VALUE <value>]; names without regard to case.
+bool cmd_setoption(const string_vector& words) {
+  std::string name, value;
+  bool in_value = false;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string w = words[i];
+    if (upper_case(w) == "NAME" && i == 1) continue;
+    if (upper_case(w) == "VALUE" && !in_value) {
+      in_value = true;
+      continue;
+    }
+    std::string& part = in_value ? value : name;
+    part += (part.empty() ? "" : " ") + w;
+  }
+  const std::string key = upper_case(name);
+  int32 n = 0;
+  const auto number = [&](int low, int high) {
+    if (!read_int32(value, n) || !all_digits(value) || n < low || n > high) {
+      info_string("setoption: " + name + " takes a number from " + std::to_string(low) +
+                  " to " + std::to_string(high) + ", not " + value.substr(0, 40) +
+                  "; unchanged");
+      return false;
+    }
+    return true;
+  };
+  if (key == "HASH") {
+    if (number(1, MAX_HASH_MB) && !resize_hash(n))
+      info_string("setoption: no memory for a table of " + value + " MB; the old table is kept");
+  } else if (key == "CLEAR HASH") {
+    Session::engine->clear_table();
+  } else if (key == "PONDER") {
+    const std::string v = upper_case(value);
+    if (v == "TRUE" || v == "FALSE")
+      Session::ponder = v == "TRUE";
+    else
+      info_string("setoption: Ponder is true or false, not " + value.substr(0, 40) + "; unchanged");
+  } else if (key == "MULTIPV") {
+    if (number(1, MAX_MULTIPV)) Session::multipv = n;
+  } else if (key == "MOVE OVERHEAD") {
+    if (number(0, MAX_MOVE_OVERHEAD)) Session::move_overhead = n;
+  } else {
+    info_string("setoption: no option " + name.substr(0, 40));
+  }
+  return true;
+}
+
+// GO with any of WTIME BTIME WINC BINC MOVESTOGO MOVETIME DEPTH NODES MATE INFINITE PONDER
+// SEARCHMOVES: the search is made by Session::work once no command waits.
+bool cmd_uci_go(const string_vector& words) {
+  Uci_Request r;
+  std::int64_t time[2] = {-1, -1}, inc[2] = {0, 0}, moves_to_go = 0, move_time = -1;
+  bool limited = false;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    std::int64_t v = 0;
+    if (w == "wtime" || w == "btime") {
+      if (go_number(words, ++i, -INT32_MAX, INT32_MAX, v)) time[w == "btime"] = v;
+    } else if (w == "winc" || w == "binc") {
+      if (go_number(words, ++i, 0, INT32_MAX, v)) inc[w == "binc"] = v;
+    } else if (w == "movestogo") {
+      if (go_number(words, ++i, 0, 10000, v)) moves_to_go = v;
+    } else if (w == "movetime") {
+      if (go_number(words, ++i, 0, INT32_MAX, v)) move_time = v;
+    } else if (w == "depth") {
+      if (go_number(words, ++i, 1, 256, v)) r.depth = int(v), limited = true;
+    } else if (w == "nodes") {
+      if (go_number(words, ++i, 1, INT64_MAX / 2, v)) r.nodes = std::uint64_t(v), limited = true;
+    } else if (w == "mate") {
+      if (go_number(words, ++i, 1, 127, v)) r.mate = int(v), limited = true;
+    } else if (w == "infinite") {
+      r.infinite = true;
+    } else if (w == "ponder") {
+      r.ponder = true;
+    } else if (w == "searchmoves") {
+      for (; i + 1 < words.size() && !is_go_keyword(words[i + 1]); ++i) {
+        Move m;
+        if (find_legal_move(Session::board, words[i + 1], m))
+          r.search_moves.push(m);
+        else
+          info_string("go: searchmoves " + words[i + 1].substr(0, 40) + " is no legal move");
+      }
+    } else {
+      info_string("go: " + w.substr(0, 40) + " is not understood, ignored");
+    }
+  }
+  // The clock of the side to move, less the front end's lag, onto the engine's own time
+  // allocation (as the xboard protocol's LEVEL and TIME set it).
+  const int side = Session::board.to_move == WHITE ? 0 : 1;
+  const std::int64_t overhead = Session::move_overhead;
+  Time_Control& c = r.controls;
+  c = Time_Control();
+  c.fixed_depth = -1;
+  if (move_time >= 0) {
+    c.mode = EXACT;
+    c.fixed_time = int32(std::max<std::int64_t>(1, move_time - overhead));
+  } else if (time[side] >= 0 || time[1 - side] >= 0) {
+    const std::int64_t own = time[side] >= 0 ? time[side] : time[1 - side];
+    c.mode = inc[side] > 0 ? ICS : CONVENTIONAL;
+    c.increment = int32(inc[side] / 1000);
+    c.time_remaining = int32(std::max<std::int64_t>(1, own - overhead));
+    c.moves_remaining = int32(moves_to_go);
+  } else {
+    c.mode = UNLIMITED;
+    if (!limited) r.infinite = true;  // GO alone searches until STOP
+  }
+  r.pending = true;
+  Session::uci = r;
+  return true;
+}
+
+bool cmd_stop(const string_vector&) { return true; }  // a running search has stopped already
+
+bool cmd_ponderhit(const string_vector&) {
+  // The expected move was played: the ponder search goes on under the clock of its GO.
+  if (Session::searching == SEARCH_PONDER) {
+    Session::searching = SEARCH_MOVE;
+    Session::engine->start_clock(Session::uci.controls);
+  }
+  Session::uci.ponder = false;
+  return true;
+}
+
+void Session::uci_work() {
+  if (!uci.pending) return;
+  uci.pending = false;
+  Search_Engine& e = *engine;
+  if (count_legal_moves(board) == 0) {
+    *out << "bestmove 0000\n";
+    return;
+  }
+  prepare_search();
+  e.settings.search_moves = uci.search_moves;
+  e.settings.multipv = multipv;
+  e.settings.node_limit = uci.nodes;
+  e.settings.mate_moves = uci.mate;
+  const Time_Control saved = e.controls;
+  e.controls = uci.controls;
+  if (uci.ponder || uci.infinite) e.controls.mode = UNLIMITED;
+  int depth = uci.depth;
+  if (uci.mate > 0) depth = std::min(depth, 2 * uci.mate + 1);
+  searching = uci.ponder ? SEARCH_PONDER : SEARCH_MOVE;
+  Move_Vector best;
+  e.think(board, depth, best);
+  // Searching without end (INFINITE, or a ponder search not yet turned into a move), the
+  // BESTMOVE waits for STOP (or PONDERHIT) even when every iteration is done.
+  while ((uci.infinite || uci.ponder) && !poll()) idle_sleep();
+  searching = SEARCH_NONE;
+  const Time_Control clock = e.controls;
+  e.controls = saved;
+  e.controls.time_remaining = clock.time_remaining;
+  pv = best;
+  *out << "bestmove " << board.to_calg(best[0]);
+  if (best.count > 1) *out << " ponder " << board.to_calg(best[1]);
+  *out << "\n";
+}
