@@ -13,8 +13,11 @@ import traceback
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 from chess_rules import Position  # noqa: E402
 from engine_driver import Engine, MOVE, RESULT, PROTOCOL_LINE  # noqa: E402
+from machine_speed import slowdown  # noqa: E402
 
 engine_path = sys.argv[1]
+# The replies judged by the clock get limits as much longer as the machine runs slower now.
+SLOWDOWN = slowdown(engine_path)
 NOT_PROTOCOL = r"(?!%s$).*" % PROTOCOL_LINE
 # While a move or a result is awaited, nothing else of the protocol may come first.
 ERRORS = r"Illegal move: .*|Unrecognized command: .*|pong .*"
@@ -198,7 +201,7 @@ def pondering(e):
     referee.play(reply)
     engine_move(e, referee, timeout=10.0)
     took = e.history[-1][0] - sent
-    assert took < 5.0, "reply after pondering took %.1f s" % took
+    assert took < 5.0 * SLOWDOWN, "reply after pondering took %.1f s" % took
     # The engine ponders again; a new position makes its expected reply meaningless, so it
     # stops thinking (no output at all) until its next search, and plays on normally.
     e.expect(NOT_PROTOCOL, timeout=5.0, forbid=PROTOCOL_LINE)
@@ -225,7 +228,7 @@ def move_now(e):
     sent = e.send("?")
     engine_move(e, referee, timeout=10.0)
     took = e.history[-1][0] - sent
-    assert took < 5.0, "move %.1f s after ?" % took
+    assert took < 5.0 * SLOWDOWN, "move %.1f s after ?" % took
     nothing_more(e)
 
 

@@ -22,10 +22,12 @@ FEN = r"([rnbqkpRNBQKP1-8/]+ [wb] \S+) \S+ \d+ \d+"
 
 # (label, set-up lines for both engines, clock: (moves per control, seconds), or None when
 # the front end sends no TIME commands)
+# The clocks are short so that a whole game takes seconds: every rule checked here holds
+# whatever the time a move gets.
 GAMES = [
-    ("40 moves in 20 s", ["level 40 0:20 0"], (40, 20)),
+    ("40 moves in 6 s", ["level 40 0:06 0"], (40, 6)),
     ("fixed depth 3", ["sd 3"], None),
-    ("40 moves in 20 s, both pondering", ["level 40 0:20 0", "hard"], (40, 20)),
+    ("40 moves in 6 s, both pondering", ["level 40 0:06 0", "hard"], (40, 6)),
 ]
 GAME_TIMEOUT = 300.0
 

@@ -9,6 +9,7 @@ printed.
 
 Timing under the sanitizers says nothing about the Release program, hence the name: this
 test runs in the Release pass only."""
+import math
 import os
 import sys
 import time
@@ -16,14 +17,19 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 from chess_rules import Position  # noqa: E402
 from engine_driver import Engine, MOVE, RESULT, start_xboard_mode  # noqa: E402
+from machine_speed import slowdown  # noqa: E402
 
 ENGINE = sys.argv[1]
+# On a loaded machine the engine gets less of every second: its clock and the limit grow
+# with how much slower the machine runs the engine's own work now.
+SLOWDOWN = slowdown(ENGINE)
+GAME_SECONDS = int(math.ceil(5 * SLOWDOWN))
 FORBID = r"(Illegal move: .*|Unrecognized command: .*|pong .*)"
 # A game still going after this many plies is stopped here. Without an increment every move
 # costs the clock something however little the engine thinks (reading the move, writing the
 # reply), so a long enough game is lost on time by any engine; 60 moves each is a long game.
 MAX_PLIES = 120
-ST0_LIMIT = 1.0        # seconds within which a move must come under ST 0
+ST0_LIMIT = 1.0 * SLOWDOWN   # seconds within which a move must come under ST 0
 MIN_PLIES = 150        # moves timed under each control, over as many games as that takes
 MAX_GAMES = 3
 
@@ -42,7 +48,7 @@ def play(label, setup, clocked, white, black):
             e.send(line)
         e.sync("ready")
     white.send("force")
-    clock = {True: 5.0, False: 5.0}
+    clock = {True: float(GAME_SECONDS), False: float(GAME_SECONDS)}
     worst = (float("-inf"), None)
     last = None
     plies = 0
@@ -84,11 +90,12 @@ def main():
     try:
         for e in (white, black):
             start_xboard_mode(e)
-        for label, setup, clocked in (("level 0 0:05 0", ["level 0 0:05 0"], True),
-                                      ("st 0", ["st 0"], False)):
+        level = "level 0 %d:%02d 0" % divmod(GAME_SECONDS, 60)
+        print("machine slowdown %.2f: %d s a game" % (SLOWDOWN, GAME_SECONDS))
+        for label, setup, clocked in ((level, [level], True), ("st 0", ["st 0"], False)):
             # Games, the colours swapped each time, until enough moves have been timed.
             begun = time.monotonic()
-            plies, games, worst, least = 0, 0, (float("-inf"), None), 5.0
+            plies, games, worst, least = 0, 0, (float("-inf"), None), float(GAME_SECONDS)
             while plies < MIN_PLIES and games < MAX_GAMES:
                 n, game_worst, clock = play(label, setup, clocked, white, black)
                 plies, games = plies + n, games + 1

@@ -89,9 +89,10 @@ TEST_F(Search_Test, FixedTimeEndsARunOfSmallIterations) {
   const Board b = search_test::position("5k2/6pp/p1qN4/1p1p4/3P4/2PKP2Q/PP3r2/3R4 b - - 0 1");
   engine->set_fixed_time(20);
   Move_Vector pv;
-  const clock_ms_t start = clock_ms();
   search_to(b, 256, pv);
-  EXPECT_LT(clock_ms() - start, 400);
+  // However slow the machine, 20 ms are not 256 iterations: the deadline ended the search.
+  EXPECT_LT(engine->completed_iterations, 256);
+  EXPECT_TRUE(engine->interrupted);
   ASSERT_GT(pv.count, 0);
 }
 

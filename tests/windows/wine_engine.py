@@ -18,7 +18,9 @@ def wine_command(wine_env, build, program):
 # Wine adds its own start-up and process overhead to every reply; the engine itself answers
 # a command noticed by the idle loop within about 100 ms.
 START_TIMEOUT = 30.0
-REPLY_TIMEOUT = 5.0
+# A ceiling for the wait, not a judged time: on a loaded machine wine itself can take
+# seconds to pass a line on.
+REPLY_TIMEOUT = 60.0
 
 
 class Engine:
