@@ -2,9 +2,11 @@
 // PONDERHIT, and the search a GO asks for with its BESTMOVE line. The same session, command
 // loop, poll and time allocation serve it as serve the xboard protocol.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "board/genmoves.h"
 #include "build_info.h"
@@ -20,6 +22,9 @@ namespace {
 constexpr int MAX_HASH_MB = 4096;
 constexpr int MAX_MULTIPV = 64;
 constexpr int MAX_MOVE_OVERHEAD = 5000;
+// A POSITION line carries every move of the game: about 5 characters a ply, so the console's
+// line limit would cut off games of some 800 plies. This one holds any game there can be.
+constexpr std::size_t MAX_UCI_LINE_LENGTH = std::size_t(1) << 20;
 
 void info_string(const std::string& text) { *Session::out << "info string " << text << "\n"; }
 
@@ -106,6 +111,7 @@ bool resize_hash(int megabytes) {
 
 bool cmd_uci(const string_vector&) {
   Session::protocol = PROTOCOL_UCI;
+  Session::input.set_line_limit(MAX_UCI_LINE_LENGTH);
   Session::quiet = 1;
   Session::running = false;
   *Session::out << "id name Korvane " << KORVANE_BUILD_TAG << "\n"

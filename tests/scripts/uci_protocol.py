@@ -10,6 +10,7 @@ the engine's own clock (the time field of its info lines) that is judged, and lo
     uci_protocol.py path/to/korvane
 """
 import os
+import random
 import re
 import resource
 import subprocess
@@ -18,7 +19,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
-from chess_rules import START_FEN, Position  # noqa: E402
+from chess_rules import START_FEN, Position, square  # noqa: E402
 from engine_driver import Engine, EngineError  # noqa: E402
 
 ENGINE = sys.argv[1]
@@ -399,6 +400,24 @@ class Positions(Case):
                                  r"; the position is unchanged")
         self.assertEqual(self.uci.legal_move_set(), before)
         self.uci.go("depth 5")
+        self.uci.quit()
+
+    def test_a_game_of_any_length(self):
+        # 1,200 plies of the referee's moves in a seeded random order, captures avoided so
+        # that the game goes on: a POSITION line of some 6,000 characters.
+        chooser = random.Random(7)
+        while True:
+            board, moves = Position(), []
+            while len(moves) < 1200 and board.legal_moves():
+                legal = board.legal_moves()
+                quiet = [m for m in legal if board.board[square(m[2:4])] is None]
+                moves.append(chooser.choice(quiet or legal))
+                board.play(moves[-1])
+            if len(moves) == 1200 and board.legal_moves():
+                break
+        self.uci.set_position(None, moves)
+        self.assertEqual(self.uci.legal_move_set(), sorted(self.uci.position.legal_moves()))
+        self.uci.go("depth 6")
         self.uci.quit()
 
     def test_repetitions_across_the_move_list_are_seen(self):
