@@ -27,6 +27,11 @@ del sys.argv[1:2]
 
 WAIT = 60.0   # seconds: what any reply that needs no long search may take on a loaded machine
 
+# AddressSanitizer reserves terabytes of address space for its shadow memory at start-up: a
+# program built with it cannot run under an address-space limit at all.
+with open(ENGINE, "rb") as program:
+    SANITIZED = b"__asan_init" in program.read()
+
 MOVE = r"[a-h][1-8][a-h][1-8][nbrq]?"
 INFO = re.compile(r"info depth (?P<depth>\d+) seldepth (?P<seldepth>\d+) multipv (?P<multipv>\d+)"
                   r" score (?P<kind>cp|mate) (?P<score>-?\d+)(?: (?P<bound>lowerbound|upperbound))?"
@@ -295,6 +300,7 @@ class Options(Case):
         self.assertEqual(self.uci.legal_move_set(), sorted(Position().legal_moves()))
         self.uci.quit()
 
+    @unittest.skipIf(SANITIZED, "an address-space limit leaves no room for the sanitizer")
     def test_a_resize_that_cannot_be_had_keeps_the_old_table(self):
         # An address-space limit that the engine's own tables fit in, and 4 GiB do not.
         def limit():
