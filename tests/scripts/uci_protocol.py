@@ -42,7 +42,7 @@ INFO_STRING = re.compile(r"info string (.+)")
 BESTMOVE = re.compile(r"bestmove (%s|0000)(?: ponder (%s))?" % (MOVE, MOVE))
 
 MATE_IN_TWO = "r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1"
-MATED = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"          # checkmate, Black to move
+MATED = "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1"          # checkmate, Black to move
 STALEMATE = "7k/5Q2/5K2/8/8/8/8/8 b - - 0 1"      # no move, no check
 TWO_MOVES = "k7/8/2K5/8/8/8/8/8 b - - 0 1"        # Black has a8b8 and a8a7, no more
 
@@ -490,6 +490,7 @@ class Go(Case):
 
     def test_mated_and_stalemated_sides_answer_0000(self):
         for fen in (MATED, STALEMATE):
+            self.assertEqual(Position(fen).in_check(), fen == MATED)
             for arguments in ("depth 3", "movetime 100", "infinite"):
                 with self.subTest(fen=fen, go=arguments):
                     self.uci.set_position(fen)
