@@ -322,6 +322,8 @@ bool cmd_ponderhit(const string_vector&) {
 void Session::uci_work() {
   Search_Engine& e = *engine;
   if (count_legal_moves(board) == 0) {
+    // Nothing to search; a search without end still answers only at STOP (or PONDERHIT).
+    while ((uci.infinite || uci.ponder) && !poll()) idle_sleep();
     *out << "bestmove 0000\n";
     return;
   }

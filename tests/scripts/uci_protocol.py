@@ -491,11 +491,18 @@ class Go(Case):
     def test_mated_and_stalemated_sides_answer_0000(self):
         for fen in (MATED, STALEMATE):
             self.assertEqual(Position(fen).in_check(), fen == MATED)
-            for arguments in ("depth 3", "movetime 100", "infinite"):
+            for arguments in ("depth 3", "movetime 100", "wtime 1000 btime 1000"):
                 with self.subTest(fen=fen, go=arguments):
                     self.uci.set_position(fen)
-                    search = self.uci.go(arguments)
-                    self.assertEqual(search.best, "0000")
+                    self.assertEqual(self.uci.go(arguments).best, "0000")
+            # A search without end answers only when told to, even with nothing to search.
+            for arguments, end in (("infinite", "stop"), ("ponder", "stop"),
+                                   ("ponder wtime 1000 btime 1000", "ponderhit")):
+                with self.subTest(fen=fen, go=arguments):
+                    self.uci.send("go " + arguments)
+                    search = self.uci.quiet_for(1.0, Search())
+                    self.uci.send(end)
+                    self.assertEqual(self.uci.collect(search=search).best, "0000")
         self.uci.quit()
 
     def test_movetime_and_clocks_stop_on_the_engines_clock(self):
