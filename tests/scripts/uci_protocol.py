@@ -59,6 +59,7 @@ class Search:
         self.infos = []
         self.currmoves = []
         self.strings = []
+        self.readies = 0          # readyok lines written during the search
         self.best = None
         self.ponder = None
         self.started = time.monotonic()
@@ -148,6 +149,7 @@ class Uci:
             search.strings.append(string.group(1))
             return
         if line == "readyok":
+            search.readies += 1
             return
         best = BESTMOVE.fullmatch(line)
         self.test.assertTrue(best, "not a UCI line during a search: %r" % line)
@@ -469,8 +471,8 @@ class Go(Case):
             self.uci.set_position(None, ["d2d4"])
             search = self.uci.go("nodes 200000")
             self.assert_well_formed(search)
-            # Only completed iterations are reported; the limit is looked at every few
-            # thousand nodes.
+            # Only completed iterations are reported; the limit is looked at every 1,024
+            # nodes.
             self.assertLessEqual(int(search.last()["nodes"]), 200000 + 4096)
             runs.append([(i["depth"], i["nodes"], i["pv"]) for i in search.infos])
         self.assertEqual(runs[0], runs[1])
@@ -539,8 +541,9 @@ class Go(Case):
                 self.uci.send(("go " + arguments).strip())
                 search = self.uci.quiet_for(2.0, Search())
                 self.uci.send("isready")
-                self.uci.engine.expect(r"readyok", WAIT,
-                                       skip=r"info (depth|currmove) .*")
+                end = time.monotonic() + WAIT
+                while search.readies == 0:
+                    self.uci.take(search, self.uci.engine.next_line(end - time.monotonic()))
                 self.uci.quiet_for(0.5, search)
                 self.uci.send("stop")
                 search = self.uci.collect(search=search)
