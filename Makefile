@@ -75,7 +75,10 @@ bench: deps
 
 # Korvane against Fairy-Max in a headless xboard: 4 games at 40 moves in 1 minute by
 # default (override with MATCH_ARGS="--games N --tc MIN --inc SEC --ponder"). The PGN and
-# xboard's debug log go to build/match; fails when a game is lost by a fault.
+# xboard's debug log go to build/match; fails when a game is lost by a fault. With
+# MATCH_ARGS="--uci" Korvane speaks UCI to polyglot, which speaks to xboard (polyglot's log
+# goes to build/match too); MATCH_ARGS="--uci --analyze" runs an Analysis Mode session over
+# a short game instead of games.
 match: build
 	@scripts/match --engine $(BUILD_DIR)/korvane --out $(BUILD_DIR)/match $(MATCH_ARGS)
 

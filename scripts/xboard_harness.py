@@ -144,8 +144,9 @@ def read_log(path):
 
 def loss_fault(reason):
     """The fault that xboard's closing comment names for the loser of a game: "illegal
-    move", "time forfeit" or None (a crash shows in the exit status, not here)."""
-    if re.search(r"invalid move|illegal move", reason, re.I):
+    move", "time forfeit" or None (a crash shows in the exit status, not here). polyglot
+    resigns for a UCI engine that sent an illegal move ("illegal engine move")."""
+    if re.search(r"invalid move|illegal (engine )?move", reason, re.I):
         return "illegal move"
     if re.search(r"on time|time forfeit", reason, re.I):
         return "time forfeit"
@@ -203,3 +204,69 @@ def engine_exits(status_file):
     if not os.path.exists(status_file):
         return []
     return [int(x) for x in open(status_file).read().split() if x.strip().isdigit()]
+
+
+POLYGLOT = GAMES_DIR + "/polyglot"
+
+POLYGLOT_INI = """[PolyGlot]
+EngineCommand = %(command)s
+EngineDir = %(directory)s
+EngineName = %(name)s
+Book = false
+Resign = false
+Log = %(log)s
+LogFile = %(log_file)s
+[Engine]
+%(options)s
+"""
+
+
+def write_polyglot_ini(directory, command, name, log_file=None, options=None):
+    """The ini with which polyglot runs `command` (a UCI engine's command line, a text) for
+    xboard: no book, no resignation, the engine's UCI options, polyglot's own log of both
+    sides' lines when log_file is given. Returns the command line that xboard starts."""
+    path = os.path.join(directory, "polyglot.ini")
+    with open(path, "w") as f:
+        f.write(POLYGLOT_INI % {
+            "command": command, "directory": directory, "name": name,
+            "log": "true" if log_file else "false", "log_file": log_file or "polyglot.log",
+            "options": "\n".join("%s = %s" % kv for kv in (options or {}).items())})
+    return "%s %s" % (POLYGLOT, path)
+
+
+def read_polyglot_log(path):
+    """polyglot's log as (milliseconds, direction, text): ">" for a line polyglot sent the
+    engine, "<" for a line the engine wrote, "!" for polyglot's own complaints."""
+    entries = []
+    if not os.path.exists(path):
+        return entries
+    for line in open(path, encoding="utf-8", errors="replace"):
+        found = re.match(r"^(\d+)\.(\d+) (Adapter->Engine|Engine->Adapter): (.*)$", line)
+        if found:
+            ms = int(found.group(1)) * 1000 + int(found.group(2).ljust(3, "0")[:3])
+            entries.append((ms, ">" if found.group(3) == "Adapter->Engine" else "<",
+                            found.group(4).rstrip()))
+        elif re.search(r"ILLEGAL MOVE|illegal engine move", line):
+            entries.append((0, "!", line.split(" ", 1)[-1].strip()))
+    return entries
+
+
+def uci_latencies(entries):
+    """Answer times of a UCI engine: UCI to uciok, and each ISREADY to its readyok."""
+    handshakes, readies = [], []
+    waiting = {}
+    for ms, direction, text in entries:
+        if direction == ">" and text in ("uci", "isready"):
+            waiting[text] = ms
+        elif direction == "<" and text in ("uciok", "readyok"):
+            asked = "uci" if text == "uciok" else "isready"
+            if asked in waiting:
+                (handshakes if asked == "uci" else readies).append(ms - waiting.pop(asked))
+    return handshakes, readies
+
+
+def uci_complaints(entries):
+    """What went wrong on the UCI side: every info string of the engine (a refused position
+    or option, an unknown command) and polyglot's reports of an illegal engine move."""
+    return [t for _, d, t in entries
+            if d == "!" or (d == "<" and t.startswith("info string"))]

@@ -22,7 +22,9 @@ bool Session::execute(char* line) {
         play(m);
         return true;
       }
-      *out << "Unrecognized command: " << words[0] << "\n";
+      // A UCI front end is told in a line of its own protocol.
+      *out << (protocol == PROTOCOL_UCI ? "info string " : "") << "Unrecognized command: "
+           << words[0] << "\n";
       return true;
     }
     return dispatch(code, words);
@@ -46,7 +48,8 @@ bool Session::dispatch(Command code, const string_vector& words) {
     case CMD_APPLY: return cmd_apply(words);
     case CMD_EVAL: return cmd_eval(words);
 
-    case CMD_XBOARD: return cmd_xboard(words);
+    // The Universal Chess Interface, once chosen, is spoken for the rest of the run.
+    case CMD_XBOARD: return protocol == PROTOCOL_UCI || cmd_xboard(words);
     case CMD_PROTOVER: return cmd_protover(words);
     case CMD_NEW: return cmd_new(words);
     case CMD_FORCE: return cmd_force(words);

@@ -103,10 +103,8 @@ static Move expected_reply() {
 }
 
 void Session::work() {
-  if (protocol == PROTOCOL_UCI) {
-    uci_work();
-    return;
-  }
+  // Under the Universal Chess Interface the engine thinks only inside GO.
+  if (protocol == PROTOCOL_UCI) return;
   if (analyzing) {
     // Thinking on the game position without end, until a command comes.
     if (game_status(board) != GAME_IN_PROGRESS) return;

@@ -11,6 +11,7 @@ constexpr std::size_t BLOCK_SIZE = 4096;
 
 void Command_Input::reset(int new_fd) {
   fd = new_fd;
+  limit = MAX_LINE_LENGTH;
   partial.clear();
   partial_too_long = false;
   at_end = false;
@@ -36,7 +37,7 @@ void Command_Input::add_bytes(const char* bytes, std::size_t count) {
     if (c == '\n') {
       finish_line();
     } else if (!partial_too_long) {
-      if (partial.size() == MAX_LINE_LENGTH) {
+      if (partial.size() >= limit) {
         // Refused whole: the rest of the line up to its newline is dropped unread.
         partial_too_long = true;
         partial.clear();

@@ -13,7 +13,7 @@ constexpr std::size_t MAX_LINE_LENGTH = 4095;
 
 struct Input_Line {
   std::string text;       // the line without its newline; ends at the first NUL byte
-  bool too_long = false;  // more than MAX_LINE_LENGTH characters: text is empty
+  bool too_long = false;  // longer than the input's limit: text is empty
 };
 
 class Command_Input {
@@ -37,6 +37,11 @@ class Command_Input {
   // Starts over on another descriptor (tests feed the input through a pipe).
   void reset(int new_fd);
 
+  // The longest line taken from now on (MAX_LINE_LENGTH until set otherwise, and again
+  // after reset).
+  void set_line_limit(std::size_t length) { limit = length; }
+  std::size_t line_limit() const { return limit; }
+
  private:
   // One blocking read of whatever the descriptor has; false at the end or on an error.
   bool read_block();
@@ -44,6 +49,7 @@ class Command_Input {
   void finish_line();
 
   int fd;
+  std::size_t limit = MAX_LINE_LENGTH;
   std::string partial;  // the line being read, before its newline
   bool partial_too_long = false;
   bool at_end = false;

@@ -83,7 +83,7 @@ void Session::run() {
   Input_Line line;
   while (input.next_line(line)) {
     if (line.too_long) {
-      *err << "Line too long (more than " << MAX_LINE_LENGTH << " characters): ignored\n";
+      *err << "Line too long (more than " << input.line_limit() << " characters): ignored\n";
     } else if (!execute(line.text.data())) {
       break;
     }

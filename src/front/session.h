@@ -19,9 +19,8 @@ class Search_Engine;
 
 enum Protocol : int { PROTOCOL_CONSOLE = 0, PROTOCOL_XBOARD = 1, PROTOCOL_UCI = 2 };
 
-// A search asked for by the Universal Chess Interface's GO, waiting for Session::work.
+// The search asked for by the Universal Chess Interface's GO.
 struct Uci_Request {
-  bool pending = false;
   Time_Control controls;  // the clock of the GO, what a ponder search gets at PONDERHIT
   int depth = 256;
   bool infinite = false;  // no end but STOP (also GO without limits)
@@ -87,7 +86,7 @@ class Session {
   // analysis; work_guarded reports an error of it and goes on.
   static void work();
   static void work_guarded();
-  // The search a UCI GO asked for, and its BESTMOVE line.
+  // The search a UCI GO asks for (run by the GO itself), and its BESTMOVE line.
   static void uci_work();
   // Plays a legal move of the opponent on the game board, records the position and
   // announces the result when the move ends the game.

@@ -2,9 +2,11 @@
 // PONDERHIT, and the search a GO asks for with its BESTMOVE line. The same session, command
 // loop, poll and time allocation serve it as serve the xboard protocol.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "board/genmoves.h"
 #include "build_info.h"
@@ -20,6 +22,9 @@ namespace {
 constexpr int MAX_HASH_MB = 4096;
 constexpr int MAX_MULTIPV = 64;
 constexpr int MAX_MOVE_OVERHEAD = 5000;
+// A POSITION line carries every move of the game: about 5 characters a ply, so the console's
+// line limit would cut off games of some 800 plies. This one holds any game there can be.
+constexpr std::size_t MAX_UCI_LINE_LENGTH = std::size_t(1) << 20;
 
 void info_string(const std::string& text) { *Session::out << "info string " << text << "\n"; }
 
@@ -51,6 +56,49 @@ bool go_number(const string_vector& words, std::size_t i, std::int64_t low, std:
   return true;
 }
 
+// What the FEN reader lets pass for the console's sake and a front end must not send: a
+// placement of other than eight ranks of eight squares, a side other than w or b, castling
+// letters other than KQkq, an en-passant square that no pawn has just passed over, counters
+// that are no numbers, fewer than four fields or more than six. Thrown as the reason.
+void check_strict_fen(const string_vector& fields) {
+  if (fields.size() < 4 || fields.size() > 6)
+    throw std::string("Bad FEN: four to six fields expected, not " +
+                      std::to_string(fields.size()));
+  int ranks = 1, squares = 0;
+  for (char ch : fields[0]) {
+    if (ch == '/') {
+      if (squares != 8) throw std::string("Bad FEN: a rank of other than eight squares");
+      ++ranks;
+      squares = 0;
+    } else {
+      squares += ch >= '1' && ch <= '8' ? ch - '0' : 1;
+    }
+  }
+  if (squares != 8) throw std::string("Bad FEN: a rank of other than eight squares");
+  if (ranks != 8) throw std::string("Bad FEN: not eight ranks");
+  if (fields[1] != "w" && fields[1] != "b")
+    throw std::string("Bad FEN: the side to move is neither w nor b");
+  const std::string& rights = fields[2];
+  if (rights != "-" && (rights.empty() || rights.size() > 4 ||
+                        rights.find_first_not_of("KQkq") != std::string::npos))
+    throw std::string("Bad FEN: the castling field is neither - nor letters of KQkq");
+  for (std::size_t i = 4; i < fields.size(); ++i)
+    if (!all_digits(fields[i])) throw std::string("Bad FEN: a move counter is no number");
+}
+
+// The en-passant square of a read position: the side not to move has a pawn just in front
+// of it, with the square and the one behind it empty.
+void check_en_passant(const Board& b) {
+  if (b.en_passant_square == 0) return;
+  const int sq = b.en_passant_square;
+  const bool white_to_move = b.to_move == WHITE;
+  const int pawn = white_to_move ? sq - 8 : sq + 8, from = white_to_move ? sq + 8 : sq - 8;
+  const bitboard their_pawns = b.pawns() & (white_to_move ? b.black_pieces() : b.white_pieces());
+  if (rank_of(Coord(sq)) != (white_to_move ? 5 : 2) || !(their_pawns >> pawn & 1) ||
+      (b.occupied >> sq & 1) || (b.occupied >> from & 1))
+    throw std::string("Bad FEN: no pawn has just passed over the en-passant square");
+}
+
 // The transposition table of the Hash option's megabytes (rounded down to a power of two of
 // 16-byte entries).
 bool resize_hash(int megabytes) {
@@ -63,6 +111,7 @@ bool resize_hash(int megabytes) {
 
 bool cmd_uci(const string_vector&) {
   Session::protocol = PROTOCOL_UCI;
+  Session::input.set_line_limit(MAX_UCI_LINE_LENGTH);
   Session::quiet = 1;
   Session::running = false;
   *Session::out << "id name Korvane " << KORVANE_BUILD_TAG << "\n"
@@ -101,8 +150,10 @@ bool cmd_position(const string_vector& words) {
     for (++i; i < words.size() && words[i] != "moves"; ++i) fields.push_back(words[i]);
     try {
       if (fields.empty()) throw std::string("no FEN text");
+      check_strict_fen(fields);
       start = Board::from_fen(fields, false);
       check_playable(start);
+      check_en_passant(start);
     } catch (const std::string& why) {
       info_string("position: " + why + "; the position is unchanged");
       return true;
@@ -190,7 +241,10 @@ bool cmd_setoption(const string_vector& words) {
 }
 
 // GO with any of WTIME BTIME WINC BINC MOVESTOGO MOVETIME DEPTH NODES MATE INFINITE PONDER
-// SEARCHMOVES: the search is made by Session::work once no command waits.
+// SEARCHMOVES: the search runs at once, inside the command, whatever input already waits.
+// Lines that arrive before or during it reach it through the poll: STOP (or any command
+// but ISREADY and PONDERHIT) ends it. Left for the idle loop, a STOP sent in the same
+// write as the GO would be read before the search began, and the search would never end.
 bool cmd_uci_go(const string_vector& words) {
   Uci_Request r;
   std::int64_t time[2] = {-1, -1}, inc[2] = {0, 0}, moves_to_go = 0, move_time = -1;
@@ -248,12 +302,12 @@ bool cmd_uci_go(const string_vector& words) {
     c.mode = UNLIMITED;
     if (!limited) r.infinite = true;  // GO alone searches until STOP
   }
-  r.pending = true;
   Session::uci = r;
+  Session::uci_work();
   return true;
 }
 
-bool cmd_stop(const string_vector&) { return true; }  // a running search has stopped already
+bool cmd_stop(const string_vector&) { return true; }  // the search it ended has answered
 
 bool cmd_ponderhit(const string_vector&) {
   // The expected move was played: the ponder search goes on under the clock of its GO.
@@ -266,10 +320,10 @@ bool cmd_ponderhit(const string_vector&) {
 }
 
 void Session::uci_work() {
-  if (!uci.pending) return;
-  uci.pending = false;
   Search_Engine& e = *engine;
   if (count_legal_moves(board) == 0) {
+    // Nothing to search; a search without end still answers only at STOP (or PONDERHIT).
+    while ((uci.infinite || uci.ponder) && !poll()) idle_sleep();
     *out << "bestmove 0000\n";
     return;
   }

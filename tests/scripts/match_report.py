@@ -2,7 +2,9 @@
 Korvane's side whichever colour it had, games lost by time forfeit, illegal move or crash
 (an exit status other than QUIT's 0 or the termination signal's 143, a crash booked by
 xboard as a loss on time counted once), refused opponent moves, and the PROTOVER and PING
-answer times read from the debug log."""
+answer times read from the debug log; for Korvane under UCI, the answer times, info strings
+and illegal moves read from polyglot's log, and the thinking of each position of an
+analysis session."""
 import importlib.machinery
 import importlib.util
 import os
@@ -95,4 +97,55 @@ with tempfile.TemporaryDirectory() as directory:
     assert protover == [15], protover
     assert pings == [98, 100], pings
     assert match.latencies(entries, "second") == ([], [5])
+
+# polyglot's log of a UCI session: the answer times, Korvane's info strings and polyglot's
+# report of an illegal engine move are read from it.
+POLYGLOT_LOG = """1797869479.427 Adapter->Engine: uci
+1797869479.447 Engine->Adapter: id name Korvane 0.1.0
+1797869479.449 Engine->Adapter: uciok
+1797869479.451 Adapter->Engine: isready
+1797869479.46 Engine->Adapter: readyok
+1797869479.533 Adapter->Engine: position startpos moves e2e4 e7e4
+1797869479.534 Engine->Adapter: info string position: illegal move e7e4; the position is unchanged
+1797869479.535 Engine->Adapter: info depth 1 seldepth 2 multipv 1 score cp 5 nodes 20 nps 1 pv e7e5
+1797869479.600 Engine->Adapter: bestmove e7e4
+1797869479.601 POLYGLOT ILLEGAL MOVE "e7e4"
+"""
+# xboard's debug log of an Analyze File session through polyglot: the thinking lines of
+# each position, a new position with ANALYZE and with each move sent while analysing.
+ANALYSIS_LOG = """100 >first : force
+110 >first : usermove 110 >first : e2e4
+111 >first : analyze
+140 <first : 1 +97 0 57 e3
+150 <first : 2 +0 19 283 e3 e6
+160 >first : .
+161 <first : stat01: 0 1 0 0 0
+900 >first : usermove 900 >first : e7e5
+950 <first : 1 -27 0 31 Nf3
+1900 >first : usermove 1900 >first : g1f3
+2900 >first : exit
+2900 >first : force
+2950 <first : 9 +12 100 5000 Nc6
+"""
+
+with tempfile.TemporaryDirectory() as directory:
+    path = os.path.join(directory, "polyglot.log")
+    with open(path, "w") as f:
+        f.write(POLYGLOT_LOG)
+    entries = match.read_polyglot_log(path)
+    assert match.uci_latencies(entries) == ([22], [9]), match.uci_latencies(entries)
+    complaints = match.uci_complaints(entries)
+    assert complaints == ["info string position: illegal move e7e4; the position is unchanged",
+                          'POLYGLOT ILLEGAL MOVE "e7e4"'], complaints
+    assert match.loss_fault("polyglot: resign (illegal engine move by black: e7e4)") \
+        == "illegal move"
+    path = os.path.join(directory, "analysis.log")
+    with open(path, "w") as f:
+        f.write(ANALYSIS_LOG)
+    entries, _ = match.read_log(path)
+    positions = match.analysis_positions(entries)
+    # The third position got no thinking before the analysis ended; what came after EXIT
+    # belongs to none.
+    assert positions == [["1 +97 0 57 e3", "2 +0 19 283 e3 e6"], ["1 -27 0 31 Nf3"], []], \
+        positions
 print("match report: score, faults and answer times as expected")

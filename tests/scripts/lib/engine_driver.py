@@ -17,11 +17,13 @@ class EngineError(AssertionError):
 
 
 class Engine:
-    def __init__(self, path, name="engine", cwd=None, log=None):
+    def __init__(self, path, name="engine", cwd=None, log=None, preexec_fn=None):
+        """preexec_fn runs in the child before the engine starts (a resource limit, say)."""
         self.name = name
         self.log = log
         self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, cwd=cwd, bufsize=0)
+                                     stderr=subprocess.PIPE, cwd=cwd, bufsize=0,
+                                     preexec_fn=preexec_fn)
         self.lines = queue.Queue()
         self.history = []        # every stdout line read so far: (time, text)
         self.errors = []         # every stderr line: (time, text)
