@@ -85,8 +85,9 @@ class Pipes(unittest.TestCase):
 
 class Game(unittest.TestCase):
     """A game through the relay, as a front end plays it: the engine answers a move, and a
-    command arriving during a search stops it, the best move so far is played and then the
-    command is executed."""
+    command arriving during a search stops it (other than those handled meanwhile, and PING,
+    answered after the move), the best move so far is played and then the command is
+    executed."""
 
     MOVE = re.compile(rb"^move [a-h][1-8][a-h][1-8][qrbn]?\n", re.M)
 
@@ -97,15 +98,16 @@ class Game(unittest.TestCase):
             engine.expect("feature done=1\n", START_TIMEOUT)
             engine.send("new\nst 1\nusermove e2e4\n")
             engine.expect(self.MOVE, 30)
-            # 100 s per move: only the ping can end this search early.
+            # 100 s per move: only the "?" can end this search early; the ping that follows
+            # it is answered after the move.
             engine.send("st 100\nusermove d2d4\n")
             time.sleep(1.5)
             sent = time.monotonic()
-            engine.send("ping 9\n")
+            engine.send("?\nping 9\n")
             engine.expect(self.MOVE, 15)
             engine.expect("pong 9\n")
             print(f"search stopped and ping answered {time.monotonic() - sent:.2f} s after "
-                  f"the ping", file=sys.stderr)
+                  f"the ?", file=sys.stderr)
             engine.send("quit\n")
             self.assertEqual(engine.wait(), 0)
         finally:
