@@ -7,18 +7,15 @@
 
 namespace {
 
-// The castling right lost when a rook moves from or to, or is captured on, a square: the
-// right of the castling whose rook starts there, -1 elsewhere.
-struct Corner_Rights {
-  int right[64];
-  constexpr Corner_Rights() : right() {
-    for (int& r : right) r = -1;
-    for (const Castling& c : CASTLINGS) right[c.rook_from] = c.right;
+// The castling rights a move from or to a square loses when a rook is involved: the right
+// bit of the castling whose rook starts there, 0 elsewhere.
+struct Corner_Right_Bits {
+  uint8 bits[64];
+  constexpr Corner_Right_Bits() : bits() {
+    for (const Castling& c : CASTLINGS) bits[c.rook_from] = CASTLING_RIGHT_BITS[c.right];
   }
 };
-constexpr Corner_Rights CORNER_RIGHTS;
-
-constexpr int corner_right(Coord sq) { return CORNER_RIGHTS.right[sq & 63]; }
+constexpr Corner_Right_Bits CORNER_RIGHT_BITS;
 
 // Restores the castling byte, keeping the hash in step for every right that changes.
 inline void restore_castling(Board& b, uint8 flags) {
@@ -26,29 +23,65 @@ inline void restore_castling(Board& b, uint8 flags) {
   b.castling_flags = flags;
 }
 
+// Clears the castling rights among `lost` that are set, XORing their keys out of the hash.
+inline void lose_rights(Board& b, uint8 lost) {
+  lost &= b.castling_flags;
+  if (!lost) return;
+  b.castling_flags ^= lost;
+  for (int i = 0; i < 4; i++)
+    if (lost & CASTLING_RIGHT_BITS[i]) b.hash ^= zobrist_castling_keys[i];
+}
+
 // The same as clear_piece(k, c, from) then set_piece(k, c, to) onto an empty square, in one
-// pass: material and counts do not change, the rest is XORed from both squares at once.
-inline void move_piece(Board& b, Kind k, Color c, Coord from, Coord to) {
-  const bitboard bits = masks_0[from] | masks_0[to];
+// pass: material and counts do not change, the rest is XORed from both squares at once. With
+// TAKES the target holds the piece remove_taken just took off it, so its occupancy bits stay.
+template <bool TAKES>
+inline void move_piece(Board& b, unsigned k, unsigned c, unsigned from, unsigned to) {
+  const Square_Bits& f = square_bits[from];
+  const Square_Bits& t = square_bits[to];
+  const bitboard bits = f.plain | t.plain;
   b.by_color[c] ^= bits;
   b.by_kind[k] ^= bits;
-  b.occupied ^= bits;
-  b.occupied_45 ^= masks_45[from] | masks_45[to];
-  b.occupied_90 ^= masks_90[from] | masks_90[to];
-  b.occupied_135 ^= masks_135[from] | masks_135[to];
-  const hash_t key = zobrist_piece_keys[zobrist_piece_index(c, k, from)] ^
-                     zobrist_piece_keys[zobrist_piece_index(c, k, to)];
+  if constexpr (TAKES) {
+    b.occupied ^= f.plain;
+    b.occupied_45 ^= f.rotated_45;
+    b.occupied_90 ^= f.rotated_90;
+    b.occupied_135 ^= f.rotated_135;
+  } else {
+    b.occupied ^= bits;
+    b.occupied_45 ^= f.rotated_45 | t.rotated_45;
+    b.occupied_90 ^= f.rotated_90 | t.rotated_90;
+    b.occupied_135 ^= f.rotated_135 | t.rotated_135;
+  }
+  const Piece_Square* ps = piece_squares[c][k];
+  const hash_t key = ps[from].key ^ ps[to].key;
   b.hash ^= key;
-  const int e_from = relative_entry(c, from), e_to = relative_entry(c, to);
-  const Score* opening = opening_table[k];
-  const Score* endgame = endgame_table[k];
   Score* sums = b.psq_sums[c];
-  sums[0] = Score(sums[0] + opening[e_to] - opening[e_from]);
-  sums[1] = Score(sums[1] + endgame[e_to] - endgame[e_from]);
+  sums[0] = Score(sums[0] + ps[to].opening - ps[from].opening);
+  sums[1] = Score(sums[1] + ps[to].endgame - ps[from].endgame);
   if (k == PAWN) {
     b.pawn_hash ^= key;
-    b.pawn_file_counts[c][file_of(from)]--;
-    b.pawn_file_counts[c][file_of(to)]++;
+    b.pawn_file_counts[c][from & 7]--;
+    b.pawn_file_counts[c][to & 7]++;
+  }
+}
+
+// clear_piece(k, o, sq) for the piece a capture takes, but for the occupancies: the capturing
+// piece lands on the square (move_piece<true>).
+inline void remove_taken(Board& b, unsigned k, unsigned o, unsigned sq) {
+  const bitboard bit = square_bits[sq].plain;
+  b.by_color[o] ^= bit;
+  b.by_kind[k] ^= bit;
+  const Piece_Square& p = piece_squares[o][k][sq];
+  b.hash ^= p.key;
+  b.material[o] = Score(b.material[o] - p.value);
+  Score* sums = b.psq_sums[o];
+  sums[0] = Score(sums[0] - p.opening);
+  sums[1] = Score(sums[1] - p.endgame);
+  b.piece_counts[o][k]--;
+  if (k == PAWN) {
+    b.pawn_hash ^= p.key;
+    b.pawn_file_counts[o][sq & 7]--;
   }
 }
 
@@ -58,37 +91,38 @@ bool Board::apply(const Move& m, Undo& u) {
   // The fields straight from the packed word (layout in board/move.h); a 4-bit kind field
   // holds 15 for NULL_KIND.
   const std::uint32_t w = m.word();
-  const std::uint32_t captured_field = (w >> 18) & 15, promote_field = (w >> 22) & 15;
-  if (captured_field == std::uint32_t(KING)) return false;
-  const Color c = Color((w >> 12) & 1);
-  const Color o = invert(c);
-  const Coord from = Coord(w & 63), to = Coord((w >> 6) & 63);
-  const Kind kind = Kind((w >> 14) & 15);
-  KV_ASSERT(kind >= PAWN && kind <= KING);
-  const Kind captured = captured_field == 15 ? NULL_KIND : Kind(captured_field);
+  const unsigned captured = (w >> 18) & 15, promote = (w >> 22) & 15;
+  constexpr unsigned NONE = 15;
+  if (captured == unsigned(KING)) return false;
+  const unsigned c = (w >> 12) & 1, o = c ^ 1;
+  const unsigned from = w & 63, to = (w >> 6) & 63;
+  const unsigned kind = (w >> 14) & 15;
+  KV_ASSERT(kind <= unsigned(KING));
 
   u.en_passant_square = en_passant_square;
   u.castling_flags = castling_flags;
   u.half_move_clock = half_move_clock;
 
-  half_move_clock = captured != NULL_KIND ? 0 : std::uint16_t(half_move_clock + 1);
-  if (c == BLACK) full_move_number++;
+  half_move_clock = captured != NONE ? 0 : std::uint16_t(half_move_clock + 1);
+  full_move_number = std::uint16_t(full_move_number + c);  // raised after Black's move
 
   if (kind != PAWN) {
     if (en_passant_square) set_en_passant_square(0);
     if (kind == KING) {
-      set_castling_right(c == WHITE ? WHITE_QUEEN_SIDE : BLACK_QUEEN_SIDE, false);
-      set_castling_right(c == WHITE ? WHITE_KING_SIDE : BLACK_KING_SIDE, false);
+      lose_rights(*this, c == WHITE ? CASTLING_RIGHT_BITS[WHITE_QUEEN_SIDE] |
+                                          CASTLING_RIGHT_BITS[WHITE_KING_SIDE]
+                                    : CASTLING_RIGHT_BITS[BLACK_QUEEN_SIDE] |
+                                          CASTLING_RIGHT_BITS[BLACK_KING_SIDE]);
       if (const Castling* castling = castling_of(m)) {
         // The squares are judged on the board before anything moves; a square holding one of
         // the opponent's own pieces is not in its attack set.
-        const bitboard theirs = color_to_board(o);
+        const bitboard theirs = by_color[o];
         bool safe = true;
         for (Coord s : castling->safe)
-          if (!(theirs & masks_0[s]) && is_attacked(s, o)) safe = false;
-        move_piece(*this, KING, c, castling->king_from, castling->king_to);
-        move_piece(*this, ROOK, c, castling->rook_from, castling->rook_to);
-        set_color(o);
+          if (!(theirs & masks_0[s]) && is_attacked(s, Color(o))) safe = false;
+        move_piece<false>(*this, KING, c, castling->king_from, castling->king_to);
+        move_piece<false>(*this, ROOK, c, castling->rook_from, castling->rook_to);
+        set_color(Color(o));
         castling_flags |= castling->castled;
         return safe;
       }
@@ -100,33 +134,39 @@ bool Board::apply(const Move& m, Undo& u) {
       // there, so a move that does not fit the position cannot remove another piece.
       const int victim = c == WHITE ? en_passant_square - 8 : en_passant_square + 8;
       if (en_passant_square != 0 && victim >= 0 && victim < 64 &&
-          (by_kind[PAWN] & color_to_board(o) & masks_0[victim]))
-        clear_piece(PAWN, o, Coord(victim));
+          (by_kind[PAWN] & by_color[o] & masks_0[victim]))
+        clear_piece(PAWN, Color(o), Coord(victim));
     }
-    Coord passed = 0;
-    if (c == WHITE && rank_of(from) == 1 && rank_of(to) == 3) passed = Coord(from + 8);
-    if (c == BLACK && rank_of(from) == 6 && rank_of(to) == 4) passed = Coord(from - 8);
-    set_en_passant_square(passed);
+    // A double step (from the second rank to the fourth, as the mover sees them) passes over
+    // the square between.
+    unsigned passed = 0;
+    if ((from ^ to) == 16 && rank_of(Coord(from)) == (c == WHITE ? 1 : 6)) passed = (from + to) / 2;
+    if (en_passant_square | passed) set_en_passant_square(Coord(passed));
   }
 
-  if (kind == ROOK || captured == ROOK) {
-    set_castling_right(corner_right(from), false);
-    set_castling_right(corner_right(to), false);
-  }
+  if (kind == ROOK || captured == ROOK) lose_rights(*this, CORNER_RIGHT_BITS.bits[from] |
+                                                               CORNER_RIGHT_BITS.bits[to]);
 
   hash ^= zobrist_side_key;
   pawn_hash ^= zobrist_side_key;
-  to_move = o;
+  to_move = Color(o);
 
-  if (captured != NULL_KIND) clear_piece(captured, o, to);
-  if (promote_field == 15) {
-    move_piece(*this, kind, c, from, to);
+  // A named capture takes only a piece that is there (the en-passant target is empty).
+  const bool takes = captured != NONE && (occupied & masks_0[to]);
+  if (promote == NONE) {
+    if (takes) {
+      remove_taken(*this, captured, o, to);
+      move_piece<true>(*this, kind, c, from, to);
+    } else {
+      move_piece<false>(*this, kind, c, from, to);
+    }
   } else {
-    clear_piece(kind, c, from);
-    set_piece(Kind(promote_field), c, to);
+    if (takes) clear_piece(Kind(captured), Color(o), Coord(to));
+    clear_piece(Kind(kind), Color(c), Coord(from));
+    set_piece(Kind(promote), Color(c), Coord(to));
   }
 
-  return !in_check(c);
+  return !in_check(Color(c));
 }
 
 void Board::unapply(const Move& m, const Undo& u) {

@@ -1,6 +1,8 @@
 // Builds the lookup tables and draws the Zobrist keys, once at start-up.
 #include "board/gentables.h"
 
+#include "eval/psq.h"
+
 #include <boost/random/mersenne_twister.hpp>
 #include <cstdlib>
 
@@ -33,6 +35,9 @@ bitboard bishop_rays[64];
 
 bitboard squares_ahead[2][64];
 bitboard adjacent_files[64];
+
+Square_Bits square_bits[64];
+Piece_Square piece_squares[2][6][64];
 
 hash_t zobrist_side_key;
 hash_t zobrist_piece_keys[2 * 6 * 64];
@@ -230,6 +235,16 @@ void init_tables() {
     bishop_rays[sq] = diag_attacks_45[sq][0] | diag_attacks_135[sq][0];
   }
   draw_zobrist_keys();
+
+  for (int sq = 0; sq < 64; sq++) {
+    square_bits[sq] = {masks_0[sq], masks_45[sq], masks_90[sq], masks_135[sq]};
+    for (Color c : {WHITE, BLACK})
+      for (int k = PAWN; k <= KING; k++) {
+        const int e = relative_entry(c, Coord(sq));
+        piece_squares[c][k][sq] = {zobrist_piece_keys[zobrist_piece_index(c, Kind(k), Coord(sq))],
+                                   opening_table[k][e], endgame_table[k][e], value(Kind(k))};
+      }
+  }
 
   for (int sq = 0; sq < 64; sq++) {
     const int rank = rank_of(Coord(sq)), file = file_of(Coord(sq));
