@@ -42,20 +42,33 @@ struct Move_Writer {
   }
 };
 
-// The 4-bit kind field of the piece on a square: NO_KIND when empty. No branches.
-inline std::uint32_t kind_field(const Board& b, Coord sq) {
-  const std::uint32_t k =
-      std::uint32_t((b.rooks() >> sq) & 1) + std::uint32_t((b.knights() >> sq) & 1) * 2 +
-      std::uint32_t((b.bishops() >> sq) & 1) * 3 + std::uint32_t((b.queens() >> sq) & 1) * 4 +
-      std::uint32_t((b.kings() >> sq) & 1) * 5;
-  return k | std::uint32_t((~b.occupied >> sq) & 1) * NO_KIND;
-}
+// The kind of the piece on a square as three bit planes, made once per generation: bit 0 of
+// a kind's number is set for ROOK, BISHOP and KING, bit 1 for KNIGHT and BISHOP, bit 2 for
+// QUEEN and KING (PAWN is 0). No branches.
+struct Kind_Planes {
+  bitboard plane[3];
+  bitboard empty;
+  explicit Kind_Planes(const Board& b)
+      : plane{b.rooks() | b.bishops() | b.kings(), b.knights() | b.bishops(),
+              b.queens() | b.kings()},
+        empty(~b.occupied) {}
+  // The 4-bit kind field of an occupied square.
+  std::uint32_t of_occupied(Coord sq) const {
+    return std::uint32_t((plane[0] >> sq) & 1) | std::uint32_t((plane[1] >> sq) & 1) << 1 |
+           std::uint32_t((plane[2] >> sq) & 1) << 2;
+  }
+  // The same for any square: NO_KIND when empty.
+  std::uint32_t of(Coord sq) const {
+    return of_occupied(sq) | std::uint32_t((empty >> sq) & 1) * NO_KIND;
+  }
+};
 
 // One pawn's moves: targets in ascending order, four promotions on the last rank.
 template <Color C, bool CAPTURES_ONLY>
-inline void gen_pawn(const Board& b, Coord from, bitboard enemy, Move_Writer& out) {
+inline void gen_pawn(const Board& b, Coord from, bitboard enemy, const Kind_Planes& kinds,
+                     Move_Writer& out) {
   const bitboard bit = bit_of(from);
-  const bitboard empty = ~b.occupied;
+  const bitboard empty = kinds.empty;
   const bitboard diagonals = pawn_attacks[C][from];
   bitboard targets = diagonals & enemy;
   if constexpr (!CAPTURES_ONLY) {
@@ -63,39 +76,55 @@ inline void gen_pawn(const Board& b, Coord from, bitboard enemy, Move_Writer& ou
     const bitboard second = C == WHITE ? (push & RANK_3) << 8 : (push & RANK_6) >> 8;
     targets |= push | (second & empty);
   }
+  const std::uint32_t base = move_base(from, C, PAWN);
+
+  constexpr int SEVENTH_RANK = C == WHITE ? 6 : 1;
+  if (rank_of(from) == SEVENTH_RANK) [[unlikely]] {
+    // Every target is on the last rank.
+    while (targets) {
+      const Coord to = pop_lowest(targets);
+      const std::uint32_t captured = kinds.of(to);
+      for (Kind promote : {ROOK, KNIGHT, BISHOP, QUEEN})
+        out.push(move_base(from, C, PAWN, std::uint32_t(promote)), to, captured);
+    }
+    return;
+  }
+
   constexpr int FIFTH_RANK = C == WHITE ? 4 : 3;
-  if (b.en_passant_square != 0 && rank_of(from) == FIFTH_RANK) {
+  if (b.en_passant_square != 0 && rank_of(from) == FIFTH_RANK) [[unlikely]] {
     // Only onto an empty square with the enemy pawn behind it: a position text can name an
     // en-passant square that does not fit its pieces.
     const bitboard target = bit_of(b.en_passant_square);
     const bitboard behind = C == WHITE ? target >> 8 : target << 8;
-    if (behind & b.pawns() & enemy) targets |= diagonals & target & empty;
+    if (behind & b.pawns() & enemy) {
+      targets |= diagonals & target & empty;
+      while (targets) {
+        const Coord to = pop_lowest(targets);
+        if (to == b.en_passant_square)
+          out.push(base | 1u << 26, to, PAWN);
+        else
+          out.push(base, to, (enemy >> to) & 1 ? kinds.of_occupied(to) : NO_KIND);
+      }
+      return;
+    }
   }
 
-  constexpr int LAST_RANK = C == WHITE ? 7 : 0;
-  const std::uint32_t base = move_base(from, C, PAWN);
   while (targets) {
     const Coord to = pop_lowest(targets);
-    const std::uint32_t captured = kind_field(b, to);
-    if (rank_of(to) == LAST_RANK) [[unlikely]] {
-      for (Kind promote : {ROOK, KNIGHT, BISHOP, QUEEN})
-        out.push(move_base(from, C, PAWN, std::uint32_t(promote)), to, captured);
-    } else if (captured == NO_KIND && file_of(to) != file_of(from)) [[unlikely]] {
-      out.push(base | 1u << 26, to, PAWN);
-    } else {
-      out.push(base, to, captured);
-    }
+    out.push(base, to, (enemy >> to) & 1 ? kinds.of_occupied(to) : NO_KIND);
   }
 }
 
 template <Color C, bool CAPTURES_ONLY>
 void generate(const Board& b, Move_Vector& list) {
   Move_Writer out(list);
+  const Kind_Planes kinds(b);
   const bitboard own = C == WHITE ? b.white_pieces() : b.black_pieces();
   const bitboard enemy = C == WHITE ? b.black_pieces() : b.white_pieces();
   const bitboard allowed = CAPTURES_ONLY ? enemy : ~own;
 
-  for (bitboard p = b.pawns() & own; p;) gen_pawn<C, CAPTURES_ONLY>(b, pop_lowest(p), enemy, out);
+  for (bitboard p = b.pawns() & own; p;)
+    gen_pawn<C, CAPTURES_ONLY>(b, pop_lowest(p), enemy, kinds, out);
 
   const auto targets_of = [&](Kind k, Coord from) -> bitboard {
     switch (k) {
@@ -111,7 +140,7 @@ void generate(const Board& b, Move_Vector& list) {
       const std::uint32_t base = move_base(from, C, k);
       for (bitboard t = targets_of(k, from) & allowed; t;) {
         const Coord to = pop_lowest(t);
-        out.push(base, to, (b.occupied >> to) & 1 ? kind_field(b, to) : NO_KIND);
+        out.push(base, to, (b.occupied >> to) & 1 ? kinds.of_occupied(to) : NO_KIND);
       }
     }
   }
@@ -121,7 +150,7 @@ void generate(const Board& b, Move_Vector& list) {
     const std::uint32_t base = move_base(from, C, KING);
     for (bitboard t = king_attacks[from] & allowed; t;) {
       const Coord to = pop_lowest(t);
-      out.push(base, to, (b.occupied >> to) & 1 ? kind_field(b, to) : NO_KIND);
+      out.push(base, to, (b.occupied >> to) & 1 ? kinds.of_occupied(to) : NO_KIND);
     }
   }
 
