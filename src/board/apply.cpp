@@ -3,6 +3,7 @@
 #include "board/board.h"
 #include "board/castling.h"
 
+#include <bit>
 #include <cstdint>
 
 namespace {
@@ -85,89 +86,184 @@ inline void remove_taken(Board& b, unsigned k, unsigned o, unsigned sq) {
   }
 }
 
-}  // namespace
+// Whether a move from `from` by a side that was not in check leaves its king on `king`
+// attacked: only a slider of `them` on the line through the king and the emptied square can.
+inline bool exposes_king(const Board& b, Coord king, unsigned from, unsigned them) {
+  const bitboard vacated = square_bits[from].plain;
+  const bitboard theirs = b.by_color[them];
+  if (rook_rays[king] & vacated) {
+    const bitboard straight = (b.by_kind[QUEEN] | b.by_kind[ROOK]) & theirs;
+    return (rook_rays[king] & straight) && (b.rook_attacks(king) & straight);
+  }
+  if (bishop_rays[king] & vacated) {
+    const bitboard diagonal = (b.by_kind[QUEEN] | b.by_kind[BISHOP]) & theirs;
+    return (bishop_rays[king] & diagonal) && (b.bishop_attacks(king) & diagonal);
+  }
+  return false;
+}
 
-bool Board::apply(const Move& m, Undo& u) {
-  // The fields straight from the packed word (layout in board/move.h); a 4-bit kind field
-  // holds 15 for NULL_KIND.
+constexpr unsigned NONE = 15;  // NULL_KIND in a 4-bit field of the move word
+constexpr std::uint32_t EN_PASSANT_BIT = 1u << 26;
+
+// The legality test once the pieces stand: the mover's (lowest) king must not be attacked.
+inline bool king_safe(const Board& b, unsigned c) {
+  const bitboard own_king = b.by_kind[KING] & b.by_color[c];
+  if (!own_king) [[unlikely]]
+    return !b.in_check(Color(c));  // reports the missing king
+  return !b.is_attacked(Coord(std::countr_zero(own_king)), Color(c ^ 1));
+}
+
+// Any move, the special ones included: king moves and castling, promotions, en-passant
+// captures, the moves that can cost a castling right, and the capture of a king (refused,
+// nothing changed).
+[[gnu::noinline]] bool make_any_move(Board& b, const Move& m) {
   const std::uint32_t w = m.word();
   const unsigned captured = (w >> 18) & 15, promote = (w >> 22) & 15;
-  constexpr unsigned NONE = 15;
   if (captured == unsigned(KING)) return false;
   const unsigned c = (w >> 12) & 1, o = c ^ 1;
   const unsigned from = w & 63, to = (w >> 6) & 63;
   const unsigned kind = (w >> 14) & 15;
   KV_ASSERT(kind <= unsigned(KING));
+  // What was known of the mover's king before the move; the board after it is another
+  // position.
+  const uint8 before = unsigned(b.to_move) == c ? b.check_cache : 0;
+  b.check_cache = 0;
 
-  u.en_passant_square = en_passant_square;
-  u.castling_flags = castling_flags;
-  u.half_move_clock = half_move_clock;
-
-  half_move_clock = captured != NONE ? 0 : std::uint16_t(half_move_clock + 1);
-  full_move_number = std::uint16_t(full_move_number + c);  // raised after Black's move
+    b.half_move_clock = captured != NONE ? 0 : std::uint16_t(b.half_move_clock + 1);
+  b.full_move_number = std::uint16_t(b.full_move_number + c);  // raised after Black's move
 
   if (kind != PAWN) {
-    if (en_passant_square) set_en_passant_square(0);
+    if (b.en_passant_square) b.set_en_passant_square(0);
     if (kind == KING) {
-      lose_rights(*this, c == WHITE ? CASTLING_RIGHT_BITS[WHITE_QUEEN_SIDE] |
+      lose_rights(b, c == WHITE ? CASTLING_RIGHT_BITS[WHITE_QUEEN_SIDE] |
                                           CASTLING_RIGHT_BITS[WHITE_KING_SIDE]
                                     : CASTLING_RIGHT_BITS[BLACK_QUEEN_SIDE] |
                                           CASTLING_RIGHT_BITS[BLACK_KING_SIDE]);
       if (const Castling* castling = castling_of(m)) {
         // The squares are judged on the board before anything moves; a square holding one of
         // the opponent's own pieces is not in its attack set.
-        const bitboard theirs = by_color[o];
+        const bitboard theirs = b.by_color[o];
         bool safe = true;
         for (Coord s : castling->safe)
-          if (!(theirs & masks_0[s]) && is_attacked(s, Color(o))) safe = false;
-        move_piece<false>(*this, KING, c, castling->king_from, castling->king_to);
-        move_piece<false>(*this, ROOK, c, castling->rook_from, castling->rook_to);
-        set_color(Color(o));
-        castling_flags |= castling->castled;
+          if (!(theirs & masks_0[s]) && b.is_attacked(s, Color(o))) safe = false;
+        move_piece<false>(b, KING, c, castling->king_from, castling->king_to);
+        move_piece<false>(b, ROOK, c, castling->rook_from, castling->rook_to);
+        b.set_color(Color(o));
+        b.castling_flags |= castling->castled;
         return safe;
       }
     }
   } else {
-    half_move_clock = 0;
+    b.half_move_clock = 0;
     if (w & (1u << 26)) {
       // The pawn taken stands behind the en-passant square; it is removed only if it is
       // there, so a move that does not fit the position cannot remove another piece.
-      const int victim = c == WHITE ? en_passant_square - 8 : en_passant_square + 8;
-      if (en_passant_square != 0 && victim >= 0 && victim < 64 &&
-          (by_kind[PAWN] & by_color[o] & masks_0[victim]))
-        clear_piece(PAWN, Color(o), Coord(victim));
+      const int victim = c == WHITE ? b.en_passant_square - 8 : b.en_passant_square + 8;
+      if (b.en_passant_square != 0 && victim >= 0 && victim < 64 &&
+          (b.by_kind[PAWN] & b.by_color[o] & masks_0[victim]))
+        b.clear_piece(PAWN, Color(o), Coord(victim));
     }
     // A double step (from the second rank to the fourth, as the mover sees them) passes over
     // the square between.
     unsigned passed = 0;
     if ((from ^ to) == 16 && rank_of(Coord(from)) == (c == WHITE ? 1 : 6)) passed = (from + to) / 2;
-    if (en_passant_square | passed) set_en_passant_square(Coord(passed));
+    if (b.en_passant_square | passed) b.set_en_passant_square(Coord(passed));
   }
 
-  if (kind == ROOK || captured == ROOK) lose_rights(*this, CORNER_RIGHT_BITS.bits[from] |
+  if (kind == ROOK || captured == ROOK) lose_rights(b, CORNER_RIGHT_BITS.bits[from] |
                                                                CORNER_RIGHT_BITS.bits[to]);
 
-  hash ^= zobrist_side_key;
-  pawn_hash ^= zobrist_side_key;
-  to_move = Color(o);
+  b.hash ^= zobrist_side_key;
+  b.pawn_hash ^= zobrist_side_key;
+  b.to_move = Color(o);
 
   // A named capture takes only a piece that is there (the en-passant target is empty).
-  const bool takes = captured != NONE && (occupied & masks_0[to]);
+  const bool takes = captured != NONE && (b.occupied & masks_0[to]);
   if (promote == NONE) {
     if (takes) {
-      remove_taken(*this, captured, o, to);
-      move_piece<true>(*this, kind, c, from, to);
+      remove_taken(b, captured, o, to);
+      move_piece<true>(b, kind, c, from, to);
     } else {
-      move_piece<false>(*this, kind, c, from, to);
+      move_piece<false>(b, kind, c, from, to);
     }
   } else {
-    if (takes) clear_piece(Kind(captured), Color(o), Coord(to));
-    clear_piece(Kind(kind), Color(c), Coord(from));
-    set_piece(Kind(promote), Color(c), Coord(to));
+    if (takes) b.clear_piece(Kind(captured), Color(o), Coord(to));
+    b.clear_piece(Kind(kind), Color(c), Coord(from));
+    b.set_piece(Kind(promote), Color(c), Coord(to));
   }
 
-  return !in_check(Color(c));
+  // The move is legal if the mover's king is not attacked now. With the king's square and
+  // check known from before the move, a move other than a king move or an en-passant capture
+  // (two squares emptied) can only have opened a line to it.
+  if ((before & CHECK_KNOWN) && kind != KING && !(w & (1u << 26))) {
+    const Coord king = Coord(before & CHECK_KING_SQUARE);
+    if (before & CHECK_GIVEN) return !b.is_attacked(king, Color(o));
+    return !exposes_king(b, king, from, o);
+  }
+  return king_safe(b, c);
 }
+
+
+// An ordinary move: a pawn's step or capture without promotion or en passant, or a move or
+// capture by a knight, bishop, rook or queen that cannot cost a castling right (none is left,
+// or no rook is involved), made by the side to move. Most moves are ordinary; they take the
+// short road below.
+inline bool is_ordinary(const Board& b, std::uint32_t w) {
+  const unsigned kind = (w >> 14) & 15, captured = (w >> 18) & 15;
+  if (kind == KING || captured == KING || ((w >> 22) & 15) != NONE || (w & EN_PASSANT_BIT) ||
+      ((w >> 12) & 1) != unsigned(b.to_move))
+    return false;
+  return !((kind == ROOK || captured == ROOK) && (b.castling_flags & ALL_CASTLING_RIGHTS));
+}
+
+inline bool make_move(Board& b, const Move& m) {
+  const std::uint32_t w = m.word();
+  if (!is_ordinary(b, w)) [[unlikely]]
+    return make_any_move(b, m);
+  const unsigned captured = (w >> 18) & 15, kind = (w >> 14) & 15;
+  const unsigned c = (w >> 12) & 1, o = c ^ 1;
+  const unsigned from = w & 63, to = (w >> 6) & 63;
+
+  b.half_move_clock = captured != NONE || kind == PAWN ? 0 : std::uint16_t(b.half_move_clock + 1);
+  b.full_move_number = std::uint16_t(b.full_move_number + c);
+  // A pawn's double step (its only move that changes the square's number by 16 and nothing
+  // else) passes over the square between.
+  const unsigned passed = kind == PAWN && (from ^ to) == 16 ? (from + to) / 2 : 0;
+  if (b.en_passant_square | passed) b.set_en_passant_square(Coord(passed));
+  b.hash ^= zobrist_side_key;
+  b.pawn_hash ^= zobrist_side_key;
+  b.to_move = Color(o);
+
+  if (captured != NONE && (b.occupied & square_bits[to].plain)) {
+    remove_taken(b, captured, o, to);
+    move_piece<true>(b, kind, c, from, to);
+  } else {
+    move_piece<false>(b, kind, c, from, to);
+  }
+
+  // What was known of the mover's king before the move (nothing above touched it); the board
+  // is another position now. Not a king move and one square emptied: with the king's square
+  // and check known, only a line through the emptied square can have opened to the king.
+  const uint8 before = b.check_cache;
+  b.check_cache = 0;
+  if (before & CHECK_KNOWN) {
+    const Coord king = Coord(before & CHECK_KING_SQUARE);
+    if (before & CHECK_GIVEN) return !b.is_attacked(king, Color(o));
+    return !exposes_king(b, king, w & 63, o);
+  }
+  return king_safe(b, c);
+}
+
+}  // namespace
+
+bool Board::apply(const Move& m, Undo& u) {
+  u.en_passant_square = en_passant_square;
+  u.castling_flags = castling_flags;
+  u.half_move_clock = half_move_clock;
+  return make_move(*this, m);
+}
+
+bool Board::apply(const Move& m) { return make_move(*this, m); }
 
 void Board::unapply(const Move& m, const Undo& u) {
   const Color c = Color(m.color);

@@ -170,6 +170,9 @@ void generate(const Board& b, Move_Vector& list) {
 }  // namespace
 
 void Board::gen_moves(Move_Vector& list) const {
+  // The moves of this list are tried on copies of this board: they find the check state
+  // ready.
+  cache_check();
   if (to_move == WHITE)
     generate<WHITE, false>(*this, list);
   else
@@ -177,6 +180,7 @@ void Board::gen_moves(Move_Vector& list) const {
 }
 
 void Board::gen_captures(Move_Vector& list) const {
+  cache_check();
   if (to_move == WHITE)
     generate<WHITE, true>(*this, list);
   else
