@@ -28,8 +28,10 @@ constexpr std::uint32_t move_base(Coord from, Color c, Kind k, std::uint32_t pro
   return std::uint32_t(from) | std::uint32_t(c & 3) << 12 | std::uint32_t(k) << 14 | promote << 22;
 }
 // Appends to a list through a local pointer, written back once at the end. A list never takes
-// more than 255 moves (its count has 8 bits): beyond that the last slot is overwritten, so a
-// position text with absurd material cannot write past the list.
+// more than 255 moves (its count has 8 bits): a GUARDED writer overwrites the last slot beyond
+// that, so that a position text with absurd material cannot write past the list; the others
+// serve positions whose moves are known to fit (fits_unguarded).
+template <bool GUARDED>
 struct Move_Writer {
   Move_Vector& list;
   Move* next;
@@ -38,9 +40,22 @@ struct Move_Writer {
   ~Move_Writer() { list.count = uint8(next - list.moves); }
   void push(std::uint32_t base, Coord to, std::uint32_t captured) {
     *next = std::bit_cast<Move>(base | std::uint32_t(to) << 6 | captured << 18);
-    next += next <= last;
+    if constexpr (GUARDED)
+      next += next <= last;
+    else
+      ++next;
   }
 };
+
+// Whether every move the side to move's pieces can have fits the list after its `count`
+// moves: at most 12 per pawn (three targets, four promotions each), 8 per knight, 13 per
+// bishop, 14 per rook, 27 per queen, and 10 for the king with its castlings.
+inline bool fits_unguarded(const Board& b, const Move_Vector& list) {
+  const uint8* n = b.piece_counts[b.to_move & 1];
+  const int most =
+      12 * n[PAWN] + 8 * n[KNIGHT] + 13 * n[BISHOP] + 14 * n[ROOK] + 27 * n[QUEEN] + 10 * n[KING];
+  return list.count + most <= 255;
+}
 
 // The kind of the piece on a square as three bit planes, made once per generation: bit 0 of
 // a kind's number is set for ROOK, BISHOP and KING, bit 1 for KNIGHT and BISHOP, bit 2 for
@@ -64,9 +79,9 @@ struct Kind_Planes {
 };
 
 // One pawn's moves: targets in ascending order, four promotions on the last rank.
-template <Color C, bool CAPTURES_ONLY>
+template <Color C, bool CAPTURES_ONLY, typename Writer>
 inline void gen_pawn(const Board& b, Coord from, bitboard enemy, const Kind_Planes& kinds,
-                     Move_Writer& out) {
+                     Writer& out) {
   const bitboard bit = bit_of(from);
   const bitboard empty = kinds.empty;
   const bitboard diagonals = pawn_attacks[C][from];
@@ -115,9 +130,9 @@ inline void gen_pawn(const Board& b, Coord from, bitboard enemy, const Kind_Plan
   }
 }
 
-template <Color C, bool CAPTURES_ONLY>
+template <Color C, bool CAPTURES_ONLY, bool GUARDED>
 void generate(const Board& b, Move_Vector& list) {
-  Move_Writer out(list);
+  Move_Writer<GUARDED> out(list);
   const Kind_Planes kinds(b);
   const bitboard own = C == WHITE ? b.white_pieces() : b.black_pieces();
   const bitboard enemy = C == WHITE ? b.black_pieces() : b.white_pieces();
@@ -167,30 +182,40 @@ void generate(const Board& b, Move_Vector& list) {
   }
 }
 
+template <bool CAPTURES_ONLY>
+void generate(const Board& b, Move_Vector& list) {
+  const bool white = b.to_move == WHITE;
+  if (fits_unguarded(b, list)) [[likely]] {
+    if (white)
+      generate<WHITE, CAPTURES_ONLY, false>(b, list);
+    else
+      generate<BLACK, CAPTURES_ONLY, false>(b, list);
+  } else {
+    if (white)
+      generate<WHITE, CAPTURES_ONLY, true>(b, list);
+    else
+      generate<BLACK, CAPTURES_ONLY, true>(b, list);
+  }
+}
+
 }  // namespace
 
 void Board::gen_moves(Move_Vector& list) const {
   // The moves of this list are tried on copies of this board: they find the check state
   // ready.
   cache_check();
-  if (to_move == WHITE)
-    generate<WHITE, false>(*this, list);
-  else
-    generate<BLACK, false>(*this, list);
+  generate<false>(*this, list);
 }
 
 void Board::gen_captures(Move_Vector& list) const {
   cache_check();
-  if (to_move == WHITE)
-    generate<WHITE, true>(*this, list);
-  else
-    generate<BLACK, true>(*this, list);
+  generate<true>(*this, list);
 }
 
 void Board::gen_promotions(Move_Vector& list) const {
   const Color c = to_move;
   const bitboard rank_7 = c == WHITE ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
-  Move_Writer out(list);
+  Move_Writer<true> out(list);
   for (bitboard p = pawns() & color_to_board(c) & rank_7; p;) {
     const Coord from = pop_lowest(p);
     const Coord to = Coord(c == WHITE ? from + 8 : from - 8);
