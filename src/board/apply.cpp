@@ -29,8 +29,7 @@ inline void lose_rights(Board& b, uint8 lost) {
   lost &= b.castling_flags;
   if (!lost) return;
   b.castling_flags ^= lost;
-  for (int i = 0; i < 4; i++)
-    if (lost & CASTLING_RIGHT_BITS[i]) b.hash ^= zobrist_castling_keys[i];
+  b.hash ^= castling_set_keys[castling_set_index(lost)];
 }
 
 // The same as clear_piece(k, c, from) then set_piece(k, c, to) onto an empty square, in one
@@ -205,15 +204,12 @@ inline bool king_safe(const Board& b, unsigned c) {
 
 
 // An ordinary move: a pawn's step or capture without promotion or en passant, or a move or
-// capture by a knight, bishop, rook or queen that cannot cost a castling right (none is left,
-// or no rook is involved), made by the side to move. Most moves are ordinary; they take the
+// capture by a knight, bishop, rook or queen, made by the side to move. Most moves are ordinary; they take the
 // short road below.
 inline bool is_ordinary(const Board& b, std::uint32_t w) {
   const unsigned kind = (w >> 14) & 15, captured = (w >> 18) & 15;
-  if (kind == KING || captured == KING || ((w >> 22) & 15) != NONE || (w & EN_PASSANT_BIT) ||
-      ((w >> 12) & 1) != unsigned(b.to_move))
-    return false;
-  return !((kind == ROOK || captured == ROOK) && (b.castling_flags & ALL_CASTLING_RIGHTS));
+  return kind != KING && captured != KING && ((w >> 22) & 15) == NONE && !(w & EN_PASSANT_BIT) &&
+         ((w >> 12) & 1) == unsigned(b.to_move);
 }
 
 inline bool make_move(Board& b, const Move& m) {
@@ -230,6 +226,8 @@ inline bool make_move(Board& b, const Move& m) {
   // else) passes over the square between.
   const unsigned passed = kind == PAWN && (from ^ to) == 16 ? (from + to) / 2 : 0;
   if (b.en_passant_square | passed) b.set_en_passant_square(Coord(passed));
+  if (kind == ROOK || captured == ROOK)
+    lose_rights(b, CORNER_RIGHT_BITS.bits[from] | CORNER_RIGHT_BITS.bits[to]);
   b.hash ^= zobrist_side_key;
   b.pawn_hash ^= zobrist_side_key;
   b.to_move = Color(o);

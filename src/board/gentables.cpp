@@ -38,6 +38,7 @@ bitboard adjacent_files[64];
 
 Square_Bits square_bits[64];
 Piece_Square piece_squares[2][6][64];
+hash_t castling_set_keys[16];
 
 hash_t zobrist_side_key;
 hash_t zobrist_piece_keys[2 * 6 * 64];
@@ -236,6 +237,12 @@ void init_tables() {
   }
   draw_zobrist_keys();
 
+  // Rights 0 to 3 are bits 2, 3, 6, 7 of the castling byte: packed, bits 0 to 3.
+  for (unsigned set = 0; set < 16; set++) {
+    castling_set_keys[set] = 0;
+    for (int right = 0; right < 4; right++)
+      if (set & (1u << right)) castling_set_keys[set] ^= zobrist_castling_keys[right];
+  }
   for (int sq = 0; sq < 64; sq++) {
     square_bits[sq] = {masks_0[sq], masks_45[sq], masks_90[sq], masks_135[sq]};
     for (Color c : {WHITE, BLACK})

@@ -63,6 +63,12 @@ struct Piece_Square {
 };
 extern Square_Bits square_bits[64];
 extern Piece_Square piece_squares[2][6][64];  // [colour][kind][square]
+// The XOR of zobrist_castling_keys over a set of castling rights, indexed by the right bits
+// of the castling byte (bits 2, 3, 6, 7) packed into four bits: castling_set_index.
+extern hash_t castling_set_keys[16];
+constexpr unsigned castling_set_index(uint8 rights) {
+  return ((rights >> 2) & 3) | ((rights >> 4) & 12);
+}
 
 // Builds every table above and draws the Zobrist keys. Called once from program entry
 // before the first Board is made; calling it again rebuilds the same contents.
