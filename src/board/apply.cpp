@@ -220,11 +220,13 @@ inline bool make_move(Board& b, const Move& m) {
   const unsigned c = (w >> 12) & 1, o = c ^ 1;
   const unsigned from = w & 63, to = (w >> 6) & 63;
 
-  b.half_move_clock = captured != NONE || kind == PAWN ? 0 : std::uint16_t(b.half_move_clock + 1);
+  // A bitwise or: no branch for the processor to guess.
+  const bool capture = captured != NONE, pawn = kind == PAWN;
+  b.half_move_clock = capture | pawn ? 0 : std::uint16_t(b.half_move_clock + 1);
   b.full_move_number = std::uint16_t(b.full_move_number + c);
   // A pawn's double step (its only move that changes the square's number by 16 and nothing
   // else) passes over the square between.
-  const unsigned passed = kind == PAWN && (from ^ to) == 16 ? (from + to) / 2 : 0;
+  const unsigned passed = pawn && (from ^ to) == 16 ? (from + to) / 2 : 0;
   if (b.en_passant_square | passed) b.set_en_passant_square(Coord(passed));
   if (kind == ROOK || captured == ROOK)
     lose_rights(b, CORNER_RIGHT_BITS.bits[from] | CORNER_RIGHT_BITS.bits[to]);
@@ -232,7 +234,7 @@ inline bool make_move(Board& b, const Move& m) {
   b.pawn_hash ^= zobrist_side_key;
   b.to_move = Color(o);
 
-  if (captured != NONE && (b.occupied & square_bits[to].plain)) {
+  if (capture && (b.occupied & square_bits[to].plain)) {
     remove_taken(b, captured, o, to);
     move_piece<true>(b, kind, c, from, to);
   } else {

@@ -141,24 +141,26 @@ void generate(const Board& b, Move_Vector& list) {
   for (bitboard p = b.pawns() & own; p;)
     gen_pawn<C, CAPTURES_ONLY>(b, pop_lowest(p), enemy, kinds, out);
 
-  const auto targets_of = [&](Kind k, Coord from) -> bitboard {
-    switch (k) {
-      case ROOK: return b.rook_attacks(from);
-      case KNIGHT: return knight_attacks[from];
-      case BISHOP: return b.bishop_attacks(from);
-      default: return b.queen_attacks(from);
-    }
-  };
-  for (Kind k : {ROOK, KNIGHT, BISHOP, QUEEN}) {
-    for (bitboard p = b.kind_to_board(k) & own; p;) {
+  // One loop per kind, each with its own attack lookup.
+  const auto pieces = [&]<Kind K>() {
+    for (bitboard p = b.kind_to_board(K) & own; p;) {
       const Coord from = pop_lowest(p);
-      const std::uint32_t base = move_base(from, C, k);
-      for (bitboard t = targets_of(k, from) & allowed; t;) {
+      const std::uint32_t base = move_base(from, C, K);
+      bitboard t;
+      if constexpr (K == ROOK) t = b.rook_attacks(from);
+      if constexpr (K == KNIGHT) t = knight_attacks[from];
+      if constexpr (K == BISHOP) t = b.bishop_attacks(from);
+      if constexpr (K == QUEEN) t = b.queen_attacks(from);
+      for (t &= allowed; t;) {
         const Coord to = pop_lowest(t);
         out.push(base, to, (b.occupied >> to) & 1 ? kinds.of_occupied(to) : NO_KIND);
       }
     }
-  }
+  };
+  pieces.template operator()<ROOK>();
+  pieces.template operator()<KNIGHT>();
+  pieces.template operator()<BISHOP>();
+  pieces.template operator()<QUEEN>();
 
   if (const bitboard king = b.kings() & own) {
     const Coord from = Coord(std::countr_zero(king));
