@@ -7,6 +7,7 @@
 #include <bit>
 
 #include "board/board.h"
+#include "board/cpu_dispatch.h"
 
 const int outpost_table[64] = {
     0, 0, 0, 0, 0, 0, 0, 0,  //
@@ -42,7 +43,8 @@ bool Eval::cannot_mate(Color c) const {
   return (bishops & LIGHT_SQUARES) == 0 || (bishops & DARK_SQUARES) == 0;
 }
 
-int Eval::mobility(Color c) const {
+// Four population counts per piece: the instruction, where the processor has it.
+KV_POPCOUNT_CLONES int Eval::mobility(Color c) const {
   const bitboard own = board.color_to_board(c);
   const bitboard not_own = ~own;
   int total = 0;
