@@ -103,6 +103,11 @@ inline bool exposes_king(const Board& b, Coord king, unsigned from, unsigned the
 
 constexpr unsigned NONE = 15;  // NULL_KIND in a 4-bit field of the move word
 constexpr std::uint32_t EN_PASSANT_BIT = 1u << 26;
+// Both castling rights of a colour, lost by any move of its king.
+constexpr uint8 WHITE_RIGHTS =
+    CASTLING_RIGHT_BITS[WHITE_QUEEN_SIDE] | CASTLING_RIGHT_BITS[WHITE_KING_SIDE];
+constexpr uint8 BLACK_RIGHTS =
+    CASTLING_RIGHT_BITS[BLACK_QUEEN_SIDE] | CASTLING_RIGHT_BITS[BLACK_KING_SIDE];
 
 // The legality test once the pieces stand: the mover's (lowest) king must not be attacked.
 inline bool king_safe(const Board& b, unsigned c) {
@@ -128,16 +133,13 @@ inline bool king_safe(const Board& b, unsigned c) {
   const uint8 before = unsigned(b.to_move) == c ? b.check_cache : 0;
   b.check_cache = 0;
 
-    b.half_move_clock = captured != NONE ? 0 : std::uint16_t(b.half_move_clock + 1);
+  b.half_move_clock = captured != NONE ? 0 : std::uint16_t(b.half_move_clock + 1);
   b.full_move_number = std::uint16_t(b.full_move_number + c);  // raised after Black's move
 
   if (kind != PAWN) {
     if (b.en_passant_square) b.set_en_passant_square(0);
     if (kind == KING) {
-      lose_rights(b, c == WHITE ? CASTLING_RIGHT_BITS[WHITE_QUEEN_SIDE] |
-                                          CASTLING_RIGHT_BITS[WHITE_KING_SIDE]
-                                    : CASTLING_RIGHT_BITS[BLACK_QUEEN_SIDE] |
-                                          CASTLING_RIGHT_BITS[BLACK_KING_SIDE]);
+      lose_rights(b, c == WHITE ? WHITE_RIGHTS : BLACK_RIGHTS);
       if (const Castling* castling = castling_of(m)) {
         // The squares are judged on the board before anything moves; a square holding one of
         // the opponent's own pieces is not in its attack set.
@@ -169,8 +171,8 @@ inline bool king_safe(const Board& b, unsigned c) {
     if (b.en_passant_square | passed) b.set_en_passant_square(Coord(passed));
   }
 
-  if (kind == ROOK || captured == ROOK) lose_rights(b, CORNER_RIGHT_BITS.bits[from] |
-                                                               CORNER_RIGHT_BITS.bits[to]);
+  if (kind == ROOK || captured == ROOK)
+    lose_rights(b, CORNER_RIGHT_BITS.bits[from] | CORNER_RIGHT_BITS.bits[to]);
 
   b.hash ^= zobrist_side_key;
   b.pawn_hash ^= zobrist_side_key;
@@ -202,14 +204,14 @@ inline bool king_safe(const Board& b, unsigned c) {
   return king_safe(b, c);
 }
 
-
-// An ordinary move: a pawn's step or capture without promotion or en passant, or a move or
-// capture by a knight, bishop, rook or queen, made by the side to move. Most moves are ordinary; they take the
-// short road below.
+// An ordinary move: any move by the side to move but castling (a king's step of two files),
+// a promotion, an en-passant capture and the capture of a king. Most moves are ordinary; they
+// take the short road below.
 inline bool is_ordinary(const Board& b, std::uint32_t w) {
   const unsigned kind = (w >> 14) & 15, captured = (w >> 18) & 15;
-  return kind != KING && captured != KING && ((w >> 22) & 15) == NONE && !(w & EN_PASSANT_BIT) &&
-         ((w >> 12) & 1) == unsigned(b.to_move);
+  const unsigned files = ((w & 7) - ((w >> 6) & 7)) & 7;  // 2 or 6 for a step of two files
+  return captured != KING && ((w >> 22) & 15) == NONE && !(w & EN_PASSANT_BIT) &&
+         ((w >> 12) & 1) == unsigned(b.to_move) && !(kind == KING && (files == 2 || files == 6));
 }
 
 inline bool make_move(Board& b, const Move& m) {
@@ -228,6 +230,8 @@ inline bool make_move(Board& b, const Move& m) {
   // else) passes over the square between.
   const unsigned passed = pawn && (from ^ to) == 16 ? (from + to) / 2 : 0;
   if (b.en_passant_square | passed) b.set_en_passant_square(Coord(passed));
+  const bool king = kind == KING;
+  if (king) lose_rights(b, c == WHITE ? WHITE_RIGHTS : BLACK_RIGHTS);
   if (kind == ROOK || captured == ROOK)
     lose_rights(b, CORNER_RIGHT_BITS.bits[from] | CORNER_RIGHT_BITS.bits[to]);
   b.hash ^= zobrist_side_key;
@@ -242,10 +246,12 @@ inline bool make_move(Board& b, const Move& m) {
   }
 
   // What was known of the mover's king before the move (nothing above touched it); the board
-  // is another position now. Not a king move and one square emptied: with the king's square
-  // and check known, only a line through the emptied square can have opened to the king.
+  // is another position now. A king that moved gets the full test. Any other piece
+  // emptied one square: with the king's square and check known, only a line through that
+  // square can have opened to the king.
   const uint8 before = b.check_cache;
   b.check_cache = 0;
+  if (king) return king_safe(b, c);
   if (before & CHECK_KNOWN) {
     const Coord king = Coord(before & CHECK_KING_SQUARE);
     if (before & CHECK_GIVEN) return !b.is_attacked(king, Color(o));

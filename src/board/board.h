@@ -296,9 +296,10 @@ inline bool Board::is_attacked(Coord s, Color c) const {
   const bitboard theirs = color_to_board(c);
   // Knights, kings and pawns in one test: s is in get_pawn_attacks(c) exactly when one of
   // c's pawns stands where a pawn of the other colour on s would attack.
-  const bitboard near = (knight_attacks[s] & by_kind[KNIGHT]) | (king_attacks[s] & by_kind[KING]) |
-                        (pawn_attacks[invert(c)][s] & by_kind[PAWN]);
-  if (near & theirs) return true;
+  const bitboard leapers = (knight_attacks[s] & by_kind[KNIGHT]) |
+                           (king_attacks[s] & by_kind[KING]) |
+                           (pawn_attacks[invert(c)][s] & by_kind[PAWN]);
+  if (leapers & theirs) return true;
   // The sliding lookups only when a slider stands on one of the lines through s at all.
   const bitboard straight = (by_kind[QUEEN] | by_kind[ROOK]) & theirs;
   if ((rook_rays[s] & straight) && (rook_attacks(s) & straight)) return true;

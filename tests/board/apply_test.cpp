@@ -190,14 +190,16 @@ bool reference_apply(Board& b, const Move& m) {
         b.set_piece(KING, c, to);
         b.set_piece(ROOK, c, rook_to);
         b.set_color(o);
-        b.castling_flags |= c == WHITE ? (king_side ? WHITE_CASTLED_KING_SIDE : WHITE_CASTLED_QUEEN_SIDE)
-                                       : (king_side ? BLACK_CASTLED_KING_SIDE : BLACK_CASTLED_QUEEN_SIDE);
+        b.castling_flags |= c == WHITE
+                                ? (king_side ? WHITE_CASTLED_KING_SIDE : WHITE_CASTLED_QUEEN_SIDE)
+                                : (king_side ? BLACK_CASTLED_KING_SIDE : BLACK_CASTLED_QUEEN_SIDE);
         return safe;
       }
     }
   } else {
     b.half_move_clock = 0;
-    if (m.en_passant) b.clear_piece(PAWN, o, Coord(c == WHITE ? b.en_passant_square - 8 : b.en_passant_square + 8));
+    if (m.en_passant)
+      b.clear_piece(PAWN, o, Coord(c == WHITE ? b.en_passant_square - 8 : b.en_passant_square + 8));
     Coord passed = 0;
     if (c == WHITE && rank_of(from) == 1 && rank_of(to) == 3) passed = Coord(from + 8);
     if (c == BLACK && rank_of(from) == 6 && rank_of(to) == 4) passed = Coord(from - 8);
