@@ -117,8 +117,8 @@ inline bool king_safe(const Board& b, unsigned c) {
   return !b.is_attacked(Coord(std::countr_zero(own_king)), Color(c ^ 1));
 }
 
-// Any move, the special ones included: king moves and castling, promotions, en-passant
-// captures, the moves that can cost a castling right, and the capture of a king (refused,
+// Any move, the ones the short road below leaves aside included: castling, promotions,
+// en-passant captures, a move of the side not to move, and the capture of a king (refused,
 // nothing changed).
 [[gnu::noinline]] bool make_any_move(Board& b, const Move& m) {
   const std::uint32_t w = m.word();
@@ -156,7 +156,7 @@ inline bool king_safe(const Board& b, unsigned c) {
     }
   } else {
     b.half_move_clock = 0;
-    if (w & (1u << 26)) {
+    if (w & EN_PASSANT_BIT) {
       // The pawn taken stands behind the en-passant square; it is removed only if it is
       // there, so a move that does not fit the position cannot remove another piece.
       const int victim = c == WHITE ? b.en_passant_square - 8 : b.en_passant_square + 8;
@@ -196,7 +196,7 @@ inline bool king_safe(const Board& b, unsigned c) {
   // The move is legal if the mover's king is not attacked now. With the king's square and
   // check known from before the move, a move other than a king move or an en-passant capture
   // (two squares emptied) can only have opened a line to it.
-  if ((before & CHECK_KNOWN) && kind != KING && !(w & (1u << 26))) {
+  if ((before & CHECK_KNOWN) && kind != KING && !(w & EN_PASSANT_BIT)) {
     const Coord king = Coord(before & CHECK_KING_SQUARE);
     if (before & CHECK_GIVEN) return !b.is_attacked(king, Color(o));
     return !exposes_king(b, king, from, o);
@@ -253,9 +253,9 @@ inline bool make_move(Board& b, const Move& m) {
   b.check_cache = 0;
   if (king) return king_safe(b, c);
   if (before & CHECK_KNOWN) {
-    const Coord king = Coord(before & CHECK_KING_SQUARE);
-    if (before & CHECK_GIVEN) return !b.is_attacked(king, Color(o));
-    return !exposes_king(b, king, w & 63, o);
+    const Coord king_square = Coord(before & CHECK_KING_SQUARE);
+    if (before & CHECK_GIVEN) return !b.is_attacked(king_square, Color(o));
+    return !exposes_king(b, king_square, from, o);
   }
   return king_safe(b, c);
 }

@@ -62,7 +62,8 @@ struct Board {
   // in_check(to_move) or move generation on this position and read by apply on the copies
   // made from it, so that a move that cannot expose the king needs no attack test. Every
   // change of the pieces or of the side to move clears it; code that writes the piece sets
-  // or to_move directly must clear it too.
+  // or to_move directly must clear it too. Constant operations fill it, so a board that
+  // several threads read at once must have it filled first (one in_check(to_move) does).
   mutable uint8 check_cache = 0;
   std::uint16_t half_move_clock = 0;
   std::uint16_t full_move_number = 0;

@@ -1,7 +1,8 @@
 // The process-wide lookup tables: square masks of the plain and the three rotated layouts,
 // the rotation maps and diagonal geometry, knight and king attacks, the four sliding-attack
-// tables, two pawn-structure masks, and (through init_tables) the Zobrist keys of
-// board/common.h. All are built by init_tables() at start-up and read-only afterwards.
+// tables, two pawn-structure masks, the same square and piece data regrouped for making
+// moves, and (through init_tables) the Zobrist keys of board/common.h. All are built by
+// init_tables() at start-up and read-only afterwards.
 //
 // Rotated layouts: 90 degrees puts each file in 8 consecutive bits (index file * 8 +
 // 7 - rank); 45 degrees each anti-diagonal (file + rank constant) starting from its
