@@ -224,7 +224,7 @@ inline bool make_move(Board& b, const Move& m) {
 
   // A bitwise or: no branch for the processor to guess.
   const bool capture = captured != NONE, pawn = kind == PAWN;
-  b.half_move_clock = capture | pawn ? 0 : std::uint16_t(b.half_move_clock + 1);
+  b.half_move_clock = (capture | pawn) ? 0 : std::uint16_t(b.half_move_clock + 1);
   b.full_move_number = std::uint16_t(b.full_move_number + c);
   // A pawn's double step (its only move that changes the square's number by 16 and nothing
   // else) passes over the square between.

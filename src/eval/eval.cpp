@@ -43,8 +43,11 @@ bool Eval::cannot_mate(Color c) const {
   return (bishops & LIGHT_SQUARES) == 0 || (bishops & DARK_SQUARES) == 0;
 }
 
-// Four population counts per piece: the instruction, where the processor has it.
-KV_POPCOUNT_CLONES int Eval::mobility(Color c) const {
+namespace {
+
+// Four population counts per piece: the instruction, where the processor has it. The choice
+// is made on this function of this file alone, so that callers elsewhere need not know it.
+KV_POPCOUNT_CLONES int mobility_of(const Board& board, Color c) {
   const bitboard own = board.color_to_board(c);
   const bitboard not_own = ~own;
   int total = 0;
@@ -66,6 +69,10 @@ KV_POPCOUNT_CLONES int Eval::mobility(Color c) const {
   }
   return total;
 }
+
+}  // namespace
+
+int Eval::mobility(Color c) const { return mobility_of(board, c); }
 
 int Eval::king_shelter(Color c) const {
   const bool castled = board.has_castled(c);
