@@ -1,10 +1,23 @@
 // Perft and hash-test timings: perft 6 of the initial position, perft 5 of the position
 // with both sides' castling, pins and en passant ("Kiwipete"), and TESTHASHING's tree to
 // depth 5, each with its leaves, seconds and millions of leaves per second.
+//
+// Given a reference engine (a UCI program, `--reference PATH`), the two perft counts are
+// timed for it too, its `go perft N` from the command to its "Nodes searched" line, in
+// rounds that alternate between the two programs so that both see the same load; the best
+// time of each is kept and the ratio of the speeds printed. The reference counts its last
+// ply in bulk; Korvane makes and tests every leaf.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <string>
 
 #include "board/board.h"
 #include "board/gentables.h"
@@ -13,25 +26,152 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t0) {
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void print_line(const char* name, std::uint64_t n, double seconds, std::uint64_t expected) {
+  std::printf("%-38s %12llu leaves %8.3f s %8.2f M leaves/s%s\n", name, (unsigned long long)n,
+              seconds, double(n) / seconds / 1e6, n == expected ? "" : "  WRONG COUNT");
+  std::fflush(stdout);
+}
+
 template <typename F>
 void timed(const char* name, std::uint64_t expected, F count) {
-  auto t0 = std::chrono::steady_clock::now();
-  std::uint64_t n = count();
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("%-34s %12llu leaves %8.3f s %8.2f M leaves/s%s\n", name, (unsigned long long)n,
-              seconds, double(n) / seconds / 1e6, n == expected ? "" : "  WRONG COUNT");
+  const Clock::time_point t0 = Clock::now();
+  const std::uint64_t n = count();
+  print_line(name, n, seconds_since(t0), expected);
+}
+
+struct Perft_Case {
+  const char* name;
+  const char* fen;
+  int depth;
+  std::uint64_t leaves;
+};
+
+constexpr Perft_Case CASES[] = {
+    {"perft 6, initial position", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 6,
+     119060324},
+    {"perft 5, Kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5,
+     193690690},
+};
+
+// A UCI engine as a child process with pipes on its standard input and output.
+class Uci_Engine {
+ public:
+  bool start(const std::string& program) {
+    int in_pipe[2], out_pipe[2];
+    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return false;
+    pid_ = fork();
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+      dup2(in_pipe[0], 0);
+      dup2(out_pipe[1], 1);
+      close(in_pipe[1]);
+      close(out_pipe[0]);
+      execl(program.c_str(), program.c_str(), (char*)nullptr);
+      _exit(127);
+    }
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    to_child_ = in_pipe[1];
+    from_child_ = fdopen(out_pipe[0], "r");
+    return from_child_ != nullptr && send("uci\n") && !wait_for("uciok").empty();
+  }
+
+  ~Uci_Engine() {
+    if (pid_ <= 0) return;
+    send("quit\n");
+    close(to_child_);
+    if (from_child_) std::fclose(from_child_);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+
+  bool send(const std::string& text) const {
+    return write(to_child_, text.data(), text.size()) == ssize_t(text.size());
+  }
+
+  // Reads lines until one starts with the prefix and returns it; empty at end of output.
+  std::string wait_for(const char* prefix) const {
+    char line[8192];
+    while (std::fgets(line, sizeof line, from_child_))
+      if (std::strncmp(line, prefix, std::strlen(prefix)) == 0) return line;
+    return "";
+  }
+
+  // The engine's leaf count of the position to the depth, and the seconds from the go
+  // command to its answer; 0 leaves if it gave none.
+  std::uint64_t perft(const Perft_Case& c, double& seconds) const {
+    send(std::string("position fen ") + c.fen + "\nisready\n");
+    if (wait_for("readyok").empty()) return 0;
+    const Clock::time_point t0 = Clock::now();
+    send("go perft " + std::to_string(c.depth) + "\n");
+    const std::string answer = wait_for("Nodes searched:");
+    seconds = seconds_since(t0);
+    if (answer.empty()) return 0;
+    return std::strtoull(answer.c_str() + std::strlen("Nodes searched:"), nullptr, 10);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int to_child_ = -1;
+  FILE* from_child_ = nullptr;
+};
+
+constexpr int ROUNDS = 3;
+
+// Korvane and the reference engine in turn, ROUNDS times for each case; the best time of
+// each and the ratio of Korvane's speed to the reference's.
+void compare(const std::string& reference) {
+  Uci_Engine engine;
+  if (!engine.start(reference)) {
+    std::printf("reference engine %s does not answer; no comparison\n", reference.c_str());
+    return;
+  }
+  std::printf("\nagainst the reference engine %s (best of %d alternating rounds):\n",
+              reference.c_str(), ROUNDS);
+  for (const Perft_Case& c : CASES) {
+    const Board board = Board::from_fen(std::string(c.fen), false);
+    double own_best = 0, reference_best = 0;
+    std::uint64_t own_count = 0, reference_count = 0;
+    for (int round = 0; round < ROUNDS; round++) {
+      const Clock::time_point t0 = Clock::now();
+      own_count = perft(board, c.depth);
+      const double own = seconds_since(t0);
+      double theirs = 0;
+      reference_count = engine.perft(c, theirs);
+      if (round == 0 || own < own_best) own_best = own;
+      if (round == 0 || theirs < reference_best) reference_best = theirs;
+    }
+    print_line(c.name, own_count, own_best, c.leaves);
+    std::string label = std::string(c.name) + ", reference";
+    print_line(label.c_str(), reference_count, reference_best, c.leaves);
+    std::printf("%-38s %8.3f\n", "speed ratio (Korvane / reference)", reference_best / own_best);
+    std::fflush(stdout);
+  }
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // A reference engine that dies must not take the benchmark with it.
+  signal(SIGPIPE, SIG_IGN);
   init_tables();
+  std::string reference;
+  for (int i = 1; i + 1 < argc; i++)
+    if (std::string(argv[i]) == "--reference") reference = argv[i + 1];
+
+  for (const Perft_Case& c : CASES) {
+    const Board board = Board::from_fen(std::string(c.fen), false);
+    timed(c.name, c.leaves, [&] { return perft(board, c.depth); });
+  }
   const Board start;
-  const Board kiwipete = Board::from_fen(
-      std::string("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"), false);
-  timed("perft 6, initial position", 119060324, [&] { return perft(start, 6); });
-  timed("perft 5, Kiwipete", 193690690, [&] { return perft(kiwipete, 5); });
   timed("test_hashing 5, initial position", 5072213,
         [&] { return test_hashing(start, 5, std::cout, nullptr); });
+  if (!reference.empty()) compare(reference);
   return 0;
 }

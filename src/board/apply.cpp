@@ -3,22 +3,20 @@
 #include "board/board.h"
 #include "board/castling.h"
 
+#include <bit>
 #include <cstdint>
 
 namespace {
 
-// The castling right lost when a rook moves from or to, or is captured on, a square: the
-// right of the castling whose rook starts there, -1 elsewhere.
-struct Corner_Rights {
-  int right[64];
-  constexpr Corner_Rights() : right() {
-    for (int& r : right) r = -1;
-    for (const Castling& c : CASTLINGS) right[c.rook_from] = c.right;
+// The castling rights a move from or to a square loses when a rook is involved: the right
+// bit of the castling whose rook starts there, 0 elsewhere.
+struct Corner_Right_Bits {
+  uint8 bits[64];
+  constexpr Corner_Right_Bits() : bits() {
+    for (const Castling& c : CASTLINGS) bits[c.rook_from] = CASTLING_RIGHT_BITS[c.right];
   }
 };
-constexpr Corner_Rights CORNER_RIGHTS;
-
-constexpr int corner_right(Coord sq) { return CORNER_RIGHTS.right[sq & 63]; }
+constexpr Corner_Right_Bits CORNER_RIGHT_BITS;
 
 // Restores the castling byte, keeping the hash in step for every right that changes.
 inline void restore_castling(Board& b, uint8 flags) {
@@ -26,108 +24,252 @@ inline void restore_castling(Board& b, uint8 flags) {
   b.castling_flags = flags;
 }
 
+// Clears the castling rights among `lost` that are set, XORing their keys out of the hash.
+inline void lose_rights(Board& b, uint8 lost) {
+  lost &= b.castling_flags;
+  if (!lost) return;
+  b.castling_flags ^= lost;
+  b.hash ^= castling_set_keys[castling_set_index(lost)];
+}
+
 // The same as clear_piece(k, c, from) then set_piece(k, c, to) onto an empty square, in one
-// pass: material and counts do not change, the rest is XORed from both squares at once.
-inline void move_piece(Board& b, Kind k, Color c, Coord from, Coord to) {
-  const bitboard bits = masks_0[from] | masks_0[to];
+// pass: material and counts do not change, the rest is XORed from both squares at once. With
+// TAKES the target holds the piece remove_taken just took off it, so its occupancy bits stay.
+template <bool TAKES>
+inline void move_piece(Board& b, unsigned k, unsigned c, unsigned from, unsigned to) {
+  const Square_Bits& f = square_bits[from];
+  const Square_Bits& t = square_bits[to];
+  const bitboard bits = f.plain | t.plain;
   b.by_color[c] ^= bits;
   b.by_kind[k] ^= bits;
-  b.occupied ^= bits;
-  b.occupied_45 ^= masks_45[from] | masks_45[to];
-  b.occupied_90 ^= masks_90[from] | masks_90[to];
-  b.occupied_135 ^= masks_135[from] | masks_135[to];
-  const hash_t key = zobrist_piece_keys[zobrist_piece_index(c, k, from)] ^
-                     zobrist_piece_keys[zobrist_piece_index(c, k, to)];
+  if constexpr (TAKES) {
+    b.occupied ^= f.plain;
+    b.occupied_45 ^= f.rotated_45;
+    b.occupied_90 ^= f.rotated_90;
+    b.occupied_135 ^= f.rotated_135;
+  } else {
+    b.occupied ^= bits;
+    b.occupied_45 ^= f.rotated_45 | t.rotated_45;
+    b.occupied_90 ^= f.rotated_90 | t.rotated_90;
+    b.occupied_135 ^= f.rotated_135 | t.rotated_135;
+  }
+  const Piece_Square* ps = piece_squares[c][k];
+  const hash_t key = ps[from].key ^ ps[to].key;
   b.hash ^= key;
-  const int e_from = relative_entry(c, from), e_to = relative_entry(c, to);
-  const Score* opening = opening_table[k];
-  const Score* endgame = endgame_table[k];
   Score* sums = b.psq_sums[c];
-  sums[0] = Score(sums[0] + opening[e_to] - opening[e_from]);
-  sums[1] = Score(sums[1] + endgame[e_to] - endgame[e_from]);
+  sums[0] = Score(sums[0] + ps[to].opening - ps[from].opening);
+  sums[1] = Score(sums[1] + ps[to].endgame - ps[from].endgame);
   if (k == PAWN) {
     b.pawn_hash ^= key;
-    b.pawn_file_counts[c][file_of(from)]--;
-    b.pawn_file_counts[c][file_of(to)]++;
+    b.pawn_file_counts[c][from & 7]--;
+    b.pawn_file_counts[c][to & 7]++;
   }
+}
+
+// clear_piece(k, o, sq) for the piece a capture takes, but for the occupancies: the capturing
+// piece lands on the square (move_piece<true>).
+inline void remove_taken(Board& b, unsigned k, unsigned o, unsigned sq) {
+  const bitboard bit = square_bits[sq].plain;
+  b.by_color[o] ^= bit;
+  b.by_kind[k] ^= bit;
+  const Piece_Square& p = piece_squares[o][k][sq];
+  b.hash ^= p.key;
+  b.material[o] = Score(b.material[o] - p.value);
+  Score* sums = b.psq_sums[o];
+  sums[0] = Score(sums[0] - p.opening);
+  sums[1] = Score(sums[1] - p.endgame);
+  b.piece_counts[o][k]--;
+  if (k == PAWN) {
+    b.pawn_hash ^= p.key;
+    b.pawn_file_counts[o][sq & 7]--;
+  }
+}
+
+// Whether a move from `from` by a side that was not in check leaves its king on `king`
+// attacked: only a slider of `them` on the line through the king and the emptied square can.
+inline bool exposes_king(const Board& b, Coord king, unsigned from, unsigned them) {
+  const bitboard vacated = square_bits[from].plain;
+  const bitboard theirs = b.by_color[them];
+  if (rook_rays[king] & vacated) {
+    const bitboard straight = (b.by_kind[QUEEN] | b.by_kind[ROOK]) & theirs;
+    return (rook_rays[king] & straight) && (b.rook_attacks(king) & straight);
+  }
+  if (bishop_rays[king] & vacated) {
+    const bitboard diagonal = (b.by_kind[QUEEN] | b.by_kind[BISHOP]) & theirs;
+    return (bishop_rays[king] & diagonal) && (b.bishop_attacks(king) & diagonal);
+  }
+  return false;
+}
+
+constexpr unsigned NONE = 15;  // NULL_KIND in a 4-bit field of the move word
+constexpr std::uint32_t EN_PASSANT_BIT = 1u << 26;
+// Both castling rights of a colour, lost by any move of its king.
+constexpr uint8 WHITE_RIGHTS =
+    CASTLING_RIGHT_BITS[WHITE_QUEEN_SIDE] | CASTLING_RIGHT_BITS[WHITE_KING_SIDE];
+constexpr uint8 BLACK_RIGHTS =
+    CASTLING_RIGHT_BITS[BLACK_QUEEN_SIDE] | CASTLING_RIGHT_BITS[BLACK_KING_SIDE];
+
+// The legality test once the pieces stand: the mover's (lowest) king must not be attacked.
+inline bool king_safe(const Board& b, unsigned c) {
+  const bitboard own_king = b.by_kind[KING] & b.by_color[c];
+  if (!own_king) [[unlikely]]
+    return !b.in_check(Color(c));  // reports the missing king
+  return !b.is_attacked(Coord(std::countr_zero(own_king)), Color(c ^ 1));
+}
+
+// Any move, the ones the short road below leaves aside included: castling, promotions,
+// en-passant captures, a move of the side not to move, and the capture of a king (refused,
+// nothing changed).
+[[gnu::noinline]] bool make_any_move(Board& b, const Move& m) {
+  const std::uint32_t w = m.word();
+  const unsigned captured = (w >> 18) & 15, promote = (w >> 22) & 15;
+  if (captured == unsigned(KING)) return false;
+  const unsigned c = (w >> 12) & 1, o = c ^ 1;
+  const unsigned from = w & 63, to = (w >> 6) & 63;
+  const unsigned kind = (w >> 14) & 15;
+  KV_ASSERT(kind <= unsigned(KING));
+  // What was known of the mover's king before the move; the board after it is another
+  // position.
+  const uint8 before = unsigned(b.to_move) == c ? b.check_cache : 0;
+  b.check_cache = 0;
+
+  b.half_move_clock = captured != NONE ? 0 : std::uint16_t(b.half_move_clock + 1);
+  b.full_move_number = std::uint16_t(b.full_move_number + c);  // raised after Black's move
+
+  if (kind != PAWN) {
+    if (b.en_passant_square) b.set_en_passant_square(0);
+    if (kind == KING) {
+      lose_rights(b, c == WHITE ? WHITE_RIGHTS : BLACK_RIGHTS);
+      if (const Castling* castling = castling_of(m)) {
+        // The squares are judged on the board before anything moves; a square holding one of
+        // the opponent's own pieces is not in its attack set.
+        const bitboard theirs = b.by_color[o];
+        bool safe = true;
+        for (Coord s : castling->safe)
+          if (!(theirs & masks_0[s]) && b.is_attacked(s, Color(o))) safe = false;
+        move_piece<false>(b, KING, c, castling->king_from, castling->king_to);
+        move_piece<false>(b, ROOK, c, castling->rook_from, castling->rook_to);
+        b.set_color(Color(o));
+        b.castling_flags |= castling->castled;
+        return safe;
+      }
+    }
+  } else {
+    b.half_move_clock = 0;
+    if (w & EN_PASSANT_BIT) {
+      // The pawn taken stands behind the en-passant square; it is removed only if it is
+      // there, so a move that does not fit the position cannot remove another piece.
+      const int victim = c == WHITE ? b.en_passant_square - 8 : b.en_passant_square + 8;
+      if (b.en_passant_square != 0 && victim >= 0 && victim < 64 &&
+          (b.by_kind[PAWN] & b.by_color[o] & masks_0[victim]))
+        b.clear_piece(PAWN, Color(o), Coord(victim));
+    }
+    // A double step (from the second rank to the fourth, as the mover sees them) passes over
+    // the square between.
+    unsigned passed = 0;
+    if ((from ^ to) == 16 && rank_of(Coord(from)) == (c == WHITE ? 1 : 6)) passed = (from + to) / 2;
+    if (b.en_passant_square | passed) b.set_en_passant_square(Coord(passed));
+  }
+
+  if (kind == ROOK || captured == ROOK)
+    lose_rights(b, CORNER_RIGHT_BITS.bits[from] | CORNER_RIGHT_BITS.bits[to]);
+
+  b.hash ^= zobrist_side_key;
+  b.pawn_hash ^= zobrist_side_key;
+  b.to_move = Color(o);
+
+  // A named capture takes only a piece that is there (the en-passant target is empty).
+  const bool takes = captured != NONE && (b.occupied & masks_0[to]);
+  if (promote == NONE) {
+    if (takes) {
+      remove_taken(b, captured, o, to);
+      move_piece<true>(b, kind, c, from, to);
+    } else {
+      move_piece<false>(b, kind, c, from, to);
+    }
+  } else {
+    if (takes) b.clear_piece(Kind(captured), Color(o), Coord(to));
+    b.clear_piece(Kind(kind), Color(c), Coord(from));
+    b.set_piece(Kind(promote), Color(c), Coord(to));
+  }
+
+  // The move is legal if the mover's king is not attacked now. With the king's square and
+  // check known from before the move, a move other than a king move or an en-passant capture
+  // (two squares emptied) can only have opened a line to it.
+  if ((before & CHECK_KNOWN) && kind != KING && !(w & EN_PASSANT_BIT)) {
+    const Coord king = Coord(before & CHECK_KING_SQUARE);
+    if (before & CHECK_GIVEN) return !b.is_attacked(king, Color(o));
+    return !exposes_king(b, king, from, o);
+  }
+  return king_safe(b, c);
+}
+
+// An ordinary move: any move by the side to move but castling (a king's step of two files),
+// a promotion, an en-passant capture and the capture of a king. Most moves are ordinary; they
+// take the short road below.
+inline bool is_ordinary(const Board& b, std::uint32_t w) {
+  const unsigned kind = (w >> 14) & 15, captured = (w >> 18) & 15;
+  const unsigned files = ((w & 7) - ((w >> 6) & 7)) & 7;  // 2 or 6 for a step of two files
+  return captured != KING && ((w >> 22) & 15) == NONE && !(w & EN_PASSANT_BIT) &&
+         ((w >> 12) & 1) == unsigned(b.to_move) && !(kind == KING && (files == 2 || files == 6));
+}
+
+inline bool make_move(Board& b, const Move& m) {
+  const std::uint32_t w = m.word();
+  if (!is_ordinary(b, w)) [[unlikely]]
+    return make_any_move(b, m);
+  const unsigned captured = (w >> 18) & 15, kind = (w >> 14) & 15;
+  const unsigned c = (w >> 12) & 1, o = c ^ 1;
+  const unsigned from = w & 63, to = (w >> 6) & 63;
+
+  // A bitwise or: no branch for the processor to guess.
+  const bool capture = captured != NONE, pawn = kind == PAWN;
+  b.half_move_clock = (capture | pawn) ? 0 : std::uint16_t(b.half_move_clock + 1);
+  b.full_move_number = std::uint16_t(b.full_move_number + c);
+  // A pawn's double step (its only move that changes the square's number by 16 and nothing
+  // else) passes over the square between.
+  const unsigned passed = pawn && (from ^ to) == 16 ? (from + to) / 2 : 0;
+  if (b.en_passant_square | passed) b.set_en_passant_square(Coord(passed));
+  const bool king = kind == KING;
+  if (king) lose_rights(b, c == WHITE ? WHITE_RIGHTS : BLACK_RIGHTS);
+  if (kind == ROOK || captured == ROOK)
+    lose_rights(b, CORNER_RIGHT_BITS.bits[from] | CORNER_RIGHT_BITS.bits[to]);
+  b.hash ^= zobrist_side_key;
+  b.pawn_hash ^= zobrist_side_key;
+  b.to_move = Color(o);
+
+  if (capture && (b.occupied & square_bits[to].plain)) {
+    remove_taken(b, captured, o, to);
+    move_piece<true>(b, kind, c, from, to);
+  } else {
+    move_piece<false>(b, kind, c, from, to);
+  }
+
+  // What was known of the mover's king before the move (nothing above touched it); the board
+  // is another position now. A king that moved gets the full test. Any other piece
+  // emptied one square: with the king's square and check known, only a line through that
+  // square can have opened to the king.
+  const uint8 before = b.check_cache;
+  b.check_cache = 0;
+  if (king) return king_safe(b, c);
+  if (before & CHECK_KNOWN) {
+    const Coord king_square = Coord(before & CHECK_KING_SQUARE);
+    if (before & CHECK_GIVEN) return !b.is_attacked(king_square, Color(o));
+    return !exposes_king(b, king_square, from, o);
+  }
+  return king_safe(b, c);
 }
 
 }  // namespace
 
 bool Board::apply(const Move& m, Undo& u) {
-  // The fields straight from the packed word (layout in board/move.h); a 4-bit kind field
-  // holds 15 for NULL_KIND.
-  const std::uint32_t w = m.word();
-  const std::uint32_t captured_field = (w >> 18) & 15, promote_field = (w >> 22) & 15;
-  if (captured_field == std::uint32_t(KING)) return false;
-  const Color c = Color((w >> 12) & 1);
-  const Color o = invert(c);
-  const Coord from = Coord(w & 63), to = Coord((w >> 6) & 63);
-  const Kind kind = Kind((w >> 14) & 15);
-  KV_ASSERT(kind >= PAWN && kind <= KING);
-  const Kind captured = captured_field == 15 ? NULL_KIND : Kind(captured_field);
-
   u.en_passant_square = en_passant_square;
   u.castling_flags = castling_flags;
   u.half_move_clock = half_move_clock;
-
-  half_move_clock = captured != NULL_KIND ? 0 : std::uint16_t(half_move_clock + 1);
-  if (c == BLACK) full_move_number++;
-
-  if (kind != PAWN) {
-    if (en_passant_square) set_en_passant_square(0);
-    if (kind == KING) {
-      set_castling_right(c == WHITE ? WHITE_QUEEN_SIDE : BLACK_QUEEN_SIDE, false);
-      set_castling_right(c == WHITE ? WHITE_KING_SIDE : BLACK_KING_SIDE, false);
-      if (const Castling* castling = castling_of(m)) {
-        // The squares are judged on the board before anything moves; a square holding one of
-        // the opponent's own pieces is not in its attack set.
-        const bitboard theirs = color_to_board(o);
-        bool safe = true;
-        for (Coord s : castling->safe)
-          if (!(theirs & masks_0[s]) && is_attacked(s, o)) safe = false;
-        move_piece(*this, KING, c, castling->king_from, castling->king_to);
-        move_piece(*this, ROOK, c, castling->rook_from, castling->rook_to);
-        set_color(o);
-        castling_flags |= castling->castled;
-        return safe;
-      }
-    }
-  } else {
-    half_move_clock = 0;
-    if (w & (1u << 26)) {
-      // The pawn taken stands behind the en-passant square; it is removed only if it is
-      // there, so a move that does not fit the position cannot remove another piece.
-      const int victim = c == WHITE ? en_passant_square - 8 : en_passant_square + 8;
-      if (en_passant_square != 0 && victim >= 0 && victim < 64 &&
-          (by_kind[PAWN] & color_to_board(o) & masks_0[victim]))
-        clear_piece(PAWN, o, Coord(victim));
-    }
-    Coord passed = 0;
-    if (c == WHITE && rank_of(from) == 1 && rank_of(to) == 3) passed = Coord(from + 8);
-    if (c == BLACK && rank_of(from) == 6 && rank_of(to) == 4) passed = Coord(from - 8);
-    set_en_passant_square(passed);
-  }
-
-  if (kind == ROOK || captured == ROOK) {
-    set_castling_right(corner_right(from), false);
-    set_castling_right(corner_right(to), false);
-  }
-
-  hash ^= zobrist_side_key;
-  pawn_hash ^= zobrist_side_key;
-  to_move = o;
-
-  if (captured != NULL_KIND) clear_piece(captured, o, to);
-  if (promote_field == 15) {
-    move_piece(*this, kind, c, from, to);
-  } else {
-    clear_piece(kind, c, from);
-    set_piece(Kind(promote_field), c, to);
-  }
-
-  return !in_check(c);
+  return make_move(*this, m);
 }
+
+bool Board::apply(const Move& m) { return make_move(*this, m); }
 
 void Board::unapply(const Move& m, const Undo& u) {
   const Color c = Color(m.color);

@@ -42,6 +42,10 @@ constexpr uint8 BLACK_CASTLED_KING_SIDE = 0x10, BLACK_CASTLED_QUEEN_SIDE = 0x20;
 constexpr uint8 CASTLED_BITS[2] = {WHITE_CASTLED_KING_SIDE | WHITE_CASTLED_QUEEN_SIDE,
                                    BLACK_CASTLED_KING_SIDE | BLACK_CASTLED_QUEEN_SIDE};
 
+// Board::check_cache: 0 while nothing is known; else CHECK_KNOWN, CHECK_GIVEN if the side to
+// move is in check, and the square of its king (its lowest one) in the low six bits.
+constexpr uint8 CHECK_KNOWN = 0x80, CHECK_GIVEN = 0x40, CHECK_KING_SQUARE = 0x3F;
+
 struct Board {
   // The pieces by colour (WHITE, BLACK) and by kind (in Kind order); both unions are
   // `occupied`. Named views below (white_pieces() ... kings()).
@@ -54,6 +58,13 @@ struct Board {
   Color to_move : 8 = WHITE;
   Coord en_passant_square = 0;  // 0: none (a1 can never be an en-passant square)
   uint8 castling_flags = 0;     // the eight castling flags above, saved whole in Undo
+  // Whether the side to move is in check and where its king stands, worked out by the first
+  // in_check(to_move) or move generation on this position and read by apply on the copies
+  // made from it, so that a move that cannot expose the king needs no attack test. Every
+  // change of the pieces or of the side to move clears it; code that writes the piece sets
+  // or to_move directly must clear it too. Constant operations fill it, so a board that
+  // several threads read at once must have it filled first (one in_check(to_move) does).
+  mutable uint8 check_cache = 0;
   std::uint16_t half_move_clock = 0;
   std::uint16_t full_move_number = 0;
   hash_t hash = 0;
@@ -111,10 +122,8 @@ struct Board {
   // of or through check, or captures a king (then nothing changed). After false the board
   // is not a position and must be discarded.
   bool apply(const Move& m, Undo& u);
-  bool apply(const Move& m) {
-    Undo u;
-    return apply(m, u);
-  }
+  // The same without the record for unapply.
+  bool apply(const Move& m);
   // Takes back m, the last legal move applied with apply(m, u).
   void unapply(const Move& m, const Undo& u);
 
@@ -135,6 +144,8 @@ struct Board {
   bitboard queen_attacks(Coord s) const { return rook_attacks(s) | bishop_attacks(s); }
   bool is_attacked(Coord s, Color c) const;
   bool in_check(Color c) const;
+  // Fills check_cache if it is empty and the side to move has a king.
+  void cache_check() const;
   // Every square c attacks, minus the squares of c's own pieces.
   bitboard attack_set(Color c) const;
   // Every square diagonally ahead of c's pawns.
@@ -211,6 +222,7 @@ inline void Board::set_piece(Kind k, Color c, Coord idx) {
   occupied_45 |= masks_45[idx];
   occupied_90 |= masks_90[idx];
   occupied_135 |= masks_135[idx];
+  check_cache = 0;
 }
 
 inline void Board::clear_piece(Kind k, Color c, Coord idx) {
@@ -237,6 +249,7 @@ inline void Board::clear_piece(Kind k, Color c, Coord idx) {
   occupied_45 &= ~masks_45[idx];
   occupied_90 &= ~masks_90[idx];
   occupied_135 &= ~masks_135[idx];
+  check_cache = 0;
 }
 
 inline Kind Board::get_kind(Coord idx) const {
@@ -261,6 +274,7 @@ inline void Board::set_color(Color c) {
     hash ^= zobrist_side_key;
     pawn_hash ^= zobrist_side_key;
     to_move = c;
+    check_cache = 0;
   }
 }
 
@@ -289,16 +303,17 @@ inline bitboard Board::get_pawn_attacks(Color c) const {
 
 inline bool Board::is_attacked(Coord s, Color c) const {
   const bitboard theirs = color_to_board(c);
+  // Knights, kings and pawns in one test: s is in get_pawn_attacks(c) exactly when one of
+  // c's pawns stands where a pawn of the other colour on s would attack.
+  const bitboard leapers = (knight_attacks[s] & by_kind[KNIGHT]) |
+                           (king_attacks[s] & by_kind[KING]) |
+                           (pawn_attacks[invert(c)][s] & by_kind[PAWN]);
+  if (leapers & theirs) return true;
   // The sliding lookups only when a slider stands on one of the lines through s at all.
   const bitboard straight = (by_kind[QUEEN] | by_kind[ROOK]) & theirs;
   if ((rook_rays[s] & straight) && (rook_attacks(s) & straight)) return true;
   const bitboard diagonal = (by_kind[QUEEN] | by_kind[BISHOP]) & theirs;
-  if ((bishop_rays[s] & diagonal) && (bishop_attacks(s) & diagonal)) return true;
-  if (knight_attacks[s] & by_kind[KNIGHT] & theirs) return true;
-  if (king_attacks[s] & by_kind[KING] & theirs) return true;
-  // s is in get_pawn_attacks(c) exactly when one of c's pawns stands where a pawn of the
-  // other colour on s would attack.
-  return pawn_attacks[invert(c)][s] & by_kind[PAWN] & theirs;
+  return (bishop_rays[s] & diagonal) && (bishop_attacks(s) & diagonal);
 }
 
 namespace board_detail {
@@ -306,7 +321,19 @@ namespace board_detail {
 bool report_missing_king(const Board& b, Color c);
 }  // namespace board_detail
 
+inline void Board::cache_check() const {
+  if (check_cache) return;
+  const bitboard own_kings = by_kind[KING] & color_to_board(to_move);
+  if (!own_kings) return;
+  const Coord king = Coord(std::countr_zero(own_kings));
+  check_cache = uint8(CHECK_KNOWN | (is_attacked(king, invert(to_move)) ? CHECK_GIVEN : 0) | king);
+}
+
 inline bool Board::in_check(Color c) const {
+  if (c == to_move) {
+    cache_check();
+    if (check_cache) return check_cache & CHECK_GIVEN;
+  }
   const bitboard own_kings = by_kind[KING] & color_to_board(c);
   if (!own_kings) [[unlikely]]
     return board_detail::report_missing_king(*this, c);

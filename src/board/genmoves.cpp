@@ -28,8 +28,10 @@ constexpr std::uint32_t move_base(Coord from, Color c, Kind k, std::uint32_t pro
   return std::uint32_t(from) | std::uint32_t(c & 3) << 12 | std::uint32_t(k) << 14 | promote << 22;
 }
 // Appends to a list through a local pointer, written back once at the end. A list never takes
-// more than 255 moves (its count has 8 bits): beyond that the last slot is overwritten, so a
-// position text with absurd material cannot write past the list.
+// more than 255 moves (its count has 8 bits): a GUARDED writer overwrites the last slot beyond
+// that, so that a position text with absurd material cannot write past the list; the others
+// serve positions whose moves are known to fit (fits_unguarded).
+template <bool GUARDED>
 struct Move_Writer {
   Move_Vector& list;
   Move* next;
@@ -38,24 +40,50 @@ struct Move_Writer {
   ~Move_Writer() { list.count = uint8(next - list.moves); }
   void push(std::uint32_t base, Coord to, std::uint32_t captured) {
     *next = std::bit_cast<Move>(base | std::uint32_t(to) << 6 | captured << 18);
-    next += next <= last;
+    if constexpr (GUARDED)
+      next += next <= last;
+    else
+      ++next;
   }
 };
 
-// The 4-bit kind field of the piece on a square: NO_KIND when empty. No branches.
-inline std::uint32_t kind_field(const Board& b, Coord sq) {
-  const std::uint32_t k =
-      std::uint32_t((b.rooks() >> sq) & 1) + std::uint32_t((b.knights() >> sq) & 1) * 2 +
-      std::uint32_t((b.bishops() >> sq) & 1) * 3 + std::uint32_t((b.queens() >> sq) & 1) * 4 +
-      std::uint32_t((b.kings() >> sq) & 1) * 5;
-  return k | std::uint32_t((~b.occupied >> sq) & 1) * NO_KIND;
+// Whether every move the side to move's pieces can have fits the list after its `count`
+// moves: at most 12 per pawn (three targets, four promotions each), 8 per knight, 13 per
+// bishop, 14 per rook, 27 per queen, and 10 for the king with its castlings.
+inline bool fits_unguarded(const Board& b, const Move_Vector& list) {
+  const uint8* n = b.piece_counts[b.to_move & 1];
+  const int most =
+      12 * n[PAWN] + 8 * n[KNIGHT] + 13 * n[BISHOP] + 14 * n[ROOK] + 27 * n[QUEEN] + 10 * n[KING];
+  return list.count + most <= 255;
 }
 
+// The kind of the piece on a square as three bit planes, made once per generation: bit 0 of
+// a kind's number is set for ROOK, BISHOP and KING, bit 1 for KNIGHT and BISHOP, bit 2 for
+// QUEEN and KING (PAWN is 0). No branches.
+struct Kind_Planes {
+  bitboard plane[3];
+  bitboard empty;
+  explicit Kind_Planes(const Board& b)
+      : plane{b.rooks() | b.bishops() | b.kings(), b.knights() | b.bishops(),
+              b.queens() | b.kings()},
+        empty(~b.occupied) {}
+  // The 4-bit kind field of an occupied square.
+  std::uint32_t of_occupied(Coord sq) const {
+    return std::uint32_t((plane[0] >> sq) & 1) | std::uint32_t((plane[1] >> sq) & 1) << 1 |
+           std::uint32_t((plane[2] >> sq) & 1) << 2;
+  }
+  // The same for any square: NO_KIND when empty.
+  std::uint32_t of(Coord sq) const {
+    return of_occupied(sq) | std::uint32_t((empty >> sq) & 1) * NO_KIND;
+  }
+};
+
 // One pawn's moves: targets in ascending order, four promotions on the last rank.
-template <Color C, bool CAPTURES_ONLY>
-inline void gen_pawn(const Board& b, Coord from, bitboard enemy, Move_Writer& out) {
+template <Color C, bool CAPTURES_ONLY, typename Writer>
+inline void gen_pawn(const Board& b, Coord from, bitboard enemy, const Kind_Planes& kinds,
+                     Writer& out) {
   const bitboard bit = bit_of(from);
-  const bitboard empty = ~b.occupied;
+  const bitboard empty = kinds.empty;
   const bitboard diagonals = pawn_attacks[C][from];
   bitboard targets = diagonals & enemy;
   if constexpr (!CAPTURES_ONLY) {
@@ -63,65 +91,83 @@ inline void gen_pawn(const Board& b, Coord from, bitboard enemy, Move_Writer& ou
     const bitboard second = C == WHITE ? (push & RANK_3) << 8 : (push & RANK_6) >> 8;
     targets |= push | (second & empty);
   }
+  const std::uint32_t base = move_base(from, C, PAWN);
+
+  constexpr int SEVENTH_RANK = C == WHITE ? 6 : 1;
+  if (rank_of(from) == SEVENTH_RANK) [[unlikely]] {
+    // Every target is on the last rank.
+    while (targets) {
+      const Coord to = pop_lowest(targets);
+      const std::uint32_t captured = kinds.of(to);
+      for (Kind promote : {ROOK, KNIGHT, BISHOP, QUEEN})
+        out.push(move_base(from, C, PAWN, std::uint32_t(promote)), to, captured);
+    }
+    return;
+  }
+
   constexpr int FIFTH_RANK = C == WHITE ? 4 : 3;
-  if (b.en_passant_square != 0 && rank_of(from) == FIFTH_RANK) {
+  if (b.en_passant_square != 0 && rank_of(from) == FIFTH_RANK) [[unlikely]] {
     // Only onto an empty square with the enemy pawn behind it: a position text can name an
     // en-passant square that does not fit its pieces.
     const bitboard target = bit_of(b.en_passant_square);
     const bitboard behind = C == WHITE ? target >> 8 : target << 8;
-    if (behind & b.pawns() & enemy) targets |= diagonals & target & empty;
+    if (behind & b.pawns() & enemy) {
+      targets |= diagonals & target & empty;
+      while (targets) {
+        const Coord to = pop_lowest(targets);
+        if (to == b.en_passant_square)
+          out.push(base | 1u << 26, to, PAWN);
+        else
+          out.push(base, to, (enemy >> to) & 1 ? kinds.of_occupied(to) : NO_KIND);
+      }
+      return;
+    }
   }
 
-  constexpr int LAST_RANK = C == WHITE ? 7 : 0;
-  const std::uint32_t base = move_base(from, C, PAWN);
   while (targets) {
     const Coord to = pop_lowest(targets);
-    const std::uint32_t captured = kind_field(b, to);
-    if (rank_of(to) == LAST_RANK) [[unlikely]] {
-      for (Kind promote : {ROOK, KNIGHT, BISHOP, QUEEN})
-        out.push(move_base(from, C, PAWN, std::uint32_t(promote)), to, captured);
-    } else if (captured == NO_KIND && file_of(to) != file_of(from)) [[unlikely]] {
-      out.push(base | 1u << 26, to, PAWN);
-    } else {
-      out.push(base, to, captured);
-    }
+    out.push(base, to, (enemy >> to) & 1 ? kinds.of_occupied(to) : NO_KIND);
   }
 }
 
-template <Color C, bool CAPTURES_ONLY>
+template <Color C, bool CAPTURES_ONLY, bool GUARDED>
 void generate(const Board& b, Move_Vector& list) {
-  Move_Writer out(list);
+  Move_Writer<GUARDED> out(list);
+  const Kind_Planes kinds(b);
   const bitboard own = C == WHITE ? b.white_pieces() : b.black_pieces();
   const bitboard enemy = C == WHITE ? b.black_pieces() : b.white_pieces();
   const bitboard allowed = CAPTURES_ONLY ? enemy : ~own;
 
-  for (bitboard p = b.pawns() & own; p;) gen_pawn<C, CAPTURES_ONLY>(b, pop_lowest(p), enemy, out);
+  for (bitboard p = b.pawns() & own; p;)
+    gen_pawn<C, CAPTURES_ONLY>(b, pop_lowest(p), enemy, kinds, out);
 
-  const auto targets_of = [&](Kind k, Coord from) -> bitboard {
-    switch (k) {
-      case ROOK: return b.rook_attacks(from);
-      case KNIGHT: return knight_attacks[from];
-      case BISHOP: return b.bishop_attacks(from);
-      default: return b.queen_attacks(from);
-    }
-  };
-  for (Kind k : {ROOK, KNIGHT, BISHOP, QUEEN}) {
-    for (bitboard p = b.kind_to_board(k) & own; p;) {
+  // One loop per kind, each with its own attack lookup.
+  const auto pieces = [&]<Kind K>() {
+    for (bitboard p = b.kind_to_board(K) & own; p;) {
       const Coord from = pop_lowest(p);
-      const std::uint32_t base = move_base(from, C, k);
-      for (bitboard t = targets_of(k, from) & allowed; t;) {
+      const std::uint32_t base = move_base(from, C, K);
+      bitboard t;
+      if constexpr (K == ROOK) t = b.rook_attacks(from);
+      if constexpr (K == KNIGHT) t = knight_attacks[from];
+      if constexpr (K == BISHOP) t = b.bishop_attacks(from);
+      if constexpr (K == QUEEN) t = b.queen_attacks(from);
+      for (t &= allowed; t;) {
         const Coord to = pop_lowest(t);
-        out.push(base, to, (b.occupied >> to) & 1 ? kind_field(b, to) : NO_KIND);
+        out.push(base, to, (b.occupied >> to) & 1 ? kinds.of_occupied(to) : NO_KIND);
       }
     }
-  }
+  };
+  pieces.template operator()<ROOK>();
+  pieces.template operator()<KNIGHT>();
+  pieces.template operator()<BISHOP>();
+  pieces.template operator()<QUEEN>();
 
   if (const bitboard king = b.kings() & own) {
     const Coord from = Coord(std::countr_zero(king));
     const std::uint32_t base = move_base(from, C, KING);
     for (bitboard t = king_attacks[from] & allowed; t;) {
       const Coord to = pop_lowest(t);
-      out.push(base, to, (b.occupied >> to) & 1 ? kind_field(b, to) : NO_KIND);
+      out.push(base, to, (b.occupied >> to) & 1 ? kinds.of_occupied(to) : NO_KIND);
     }
   }
 
@@ -138,26 +184,40 @@ void generate(const Board& b, Move_Vector& list) {
   }
 }
 
+template <bool CAPTURES_ONLY>
+void generate(const Board& b, Move_Vector& list) {
+  const bool white = b.to_move == WHITE;
+  if (fits_unguarded(b, list)) [[likely]] {
+    if (white)
+      generate<WHITE, CAPTURES_ONLY, false>(b, list);
+    else
+      generate<BLACK, CAPTURES_ONLY, false>(b, list);
+  } else {
+    if (white)
+      generate<WHITE, CAPTURES_ONLY, true>(b, list);
+    else
+      generate<BLACK, CAPTURES_ONLY, true>(b, list);
+  }
+}
+
 }  // namespace
 
 void Board::gen_moves(Move_Vector& list) const {
-  if (to_move == WHITE)
-    generate<WHITE, false>(*this, list);
-  else
-    generate<BLACK, false>(*this, list);
+  // The moves of this list are tried on copies of this board: they find the check state
+  // ready.
+  cache_check();
+  generate<false>(*this, list);
 }
 
 void Board::gen_captures(Move_Vector& list) const {
-  if (to_move == WHITE)
-    generate<WHITE, true>(*this, list);
-  else
-    generate<BLACK, true>(*this, list);
+  cache_check();
+  generate<true>(*this, list);
 }
 
 void Board::gen_promotions(Move_Vector& list) const {
   const Color c = to_move;
   const bitboard rank_7 = c == WHITE ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
-  Move_Writer out(list);
+  Move_Writer<true> out(list);
   for (bitboard p = pawns() & color_to_board(c) & rank_7; p;) {
     const Coord from = pop_lowest(p);
     const Coord to = Coord(c == WHITE ? from + 8 : from - 8);

@@ -1,6 +1,8 @@
 // Builds the lookup tables and draws the Zobrist keys, once at start-up.
 #include "board/gentables.h"
 
+#include "eval/psq.h"
+
 #include <boost/random/mersenne_twister.hpp>
 #include <cstdlib>
 
@@ -33,6 +35,10 @@ bitboard bishop_rays[64];
 
 bitboard squares_ahead[2][64];
 bitboard adjacent_files[64];
+
+Square_Bits square_bits[64];
+Piece_Square piece_squares[2][6][64];
+hash_t castling_set_keys[16];
 
 hash_t zobrist_side_key;
 hash_t zobrist_piece_keys[2 * 6 * 64];
@@ -230,6 +236,22 @@ void init_tables() {
     bishop_rays[sq] = diag_attacks_45[sq][0] | diag_attacks_135[sq][0];
   }
   draw_zobrist_keys();
+
+  // Rights 0 to 3 are bits 2, 3, 6, 7 of the castling byte: packed, bits 0 to 3.
+  for (unsigned set = 0; set < 16; set++) {
+    castling_set_keys[set] = 0;
+    for (int right = 0; right < 4; right++)
+      if (set & (1u << right)) castling_set_keys[set] ^= zobrist_castling_keys[right];
+  }
+  for (int sq = 0; sq < 64; sq++) {
+    square_bits[sq] = {masks_0[sq], masks_45[sq], masks_90[sq], masks_135[sq]};
+    for (Color c : {WHITE, BLACK})
+      for (int k = PAWN; k <= KING; k++) {
+        const int e = relative_entry(c, Coord(sq));
+        piece_squares[c][k][sq] = {zobrist_piece_keys[zobrist_piece_index(c, Kind(k), Coord(sq))],
+                                   opening_table[k][e], endgame_table[k][e], value(Kind(k))};
+      }
+  }
 
   for (int sq = 0; sq < 64; sq++) {
     const int rank = rank_of(Coord(sq)), file = file_of(Coord(sq));

@@ -1,7 +1,8 @@
 // The process-wide lookup tables: square masks of the plain and the three rotated layouts,
 // the rotation maps and diagonal geometry, knight and king attacks, the four sliding-attack
-// tables, two pawn-structure masks, and (through init_tables) the Zobrist keys of
-// board/common.h. All are built by init_tables() at start-up and read-only afterwards.
+// tables, two pawn-structure masks, the same square and piece data regrouped for making
+// moves, and (through init_tables) the Zobrist keys of board/common.h. All are built by
+// init_tables() at start-up and read-only afterwards.
 //
 // Rotated layouts: 90 degrees puts each file in 8 consecutive bits (index file * 8 +
 // 7 - rank); 45 degrees each anti-diagonal (file + rank constant) starting from its
@@ -49,6 +50,26 @@ extern bitboard bishop_rays[64];
 extern bitboard squares_ahead[2][64];
 // Every square on the files next to the file of s.
 extern bitboard adjacent_files[64];
+
+// What making a move reads, laid out for it: a square's bit in the four occupancy layouts
+// (masks_0, masks_45, masks_90, masks_135), and what a piece of colour c and kind k on a
+// square adds to the board (its Zobrist key, its opening_table and endgame_table entries and
+// its value).
+struct Square_Bits {
+  bitboard plain, rotated_45, rotated_90, rotated_135;
+};
+struct Piece_Square {
+  hash_t key;
+  Score opening, endgame, value;
+};
+extern Square_Bits square_bits[64];
+extern Piece_Square piece_squares[2][6][64];  // [colour][kind][square]
+// The XOR of zobrist_castling_keys over a set of castling rights, indexed by the right bits
+// of the castling byte (bits 2, 3, 6, 7) packed into four bits: castling_set_index.
+extern hash_t castling_set_keys[16];
+constexpr unsigned castling_set_index(uint8 rights) {
+  return ((rights >> 2) & 3) | ((rights >> 4) & 12);
+}
 
 // Builds every table above and draws the Zobrist keys. Called once from program entry
 // before the first Board is made; calling it again rebuilds the same contents.

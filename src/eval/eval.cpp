@@ -7,6 +7,7 @@
 #include <bit>
 
 #include "board/board.h"
+#include "board/cpu_dispatch.h"
 
 const int outpost_table[64] = {
     0, 0, 0, 0, 0, 0, 0, 0,  //
@@ -42,7 +43,11 @@ bool Eval::cannot_mate(Color c) const {
   return (bishops & LIGHT_SQUARES) == 0 || (bishops & DARK_SQUARES) == 0;
 }
 
-int Eval::mobility(Color c) const {
+namespace {
+
+// Four population counts per piece: the instruction, where the processor has it. The choice
+// is made on this function of this file alone, so that callers elsewhere need not know it.
+KV_POPCOUNT_CLONES int mobility_of(const Board& board, Color c) {
   const bitboard own = board.color_to_board(c);
   const bitboard not_own = ~own;
   int total = 0;
@@ -64,6 +69,10 @@ int Eval::mobility(Color c) const {
   }
   return total;
 }
+
+}  // namespace
+
+int Eval::mobility(Color c) const { return mobility_of(board, c); }
 
 int Eval::king_shelter(Color c) const {
   const bool castled = board.has_castled(c);

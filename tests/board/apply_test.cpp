@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "board/genmoves.h"
 #include "board_checks.h"
@@ -14,6 +15,7 @@ using board_checks::consistent;
 using board_checks::find_move;
 using board_checks::play;
 using board_checks::same_board;
+using board_checks::suite_trees;
 
 Board fen(const std::string& text) { return Board::from_fen(text, false); }
 
@@ -160,6 +162,87 @@ TEST(ApplyTest, PromotionWithCapture) {
   EXPECT_EQ(b.get_color(57), WHITE);
   EXPECT_EQ(b.to_fen(), "1N2k3/8/8/8/8/8/8/4K3 b - - 0 1");
   EXPECT_TRUE(consistent(b));
+}
+
+// The move made step by step with the board's own piece, side, castling and en-passant
+// operations, in the plainest order: the reference the move maker must agree with.
+bool reference_apply(Board& b, const Move& m) {
+  if (m.capture == KING) return false;
+  const Color c = Color(m.color), o = invert(c);
+  const Coord from = Coord(m.from), to = Coord(m.to);
+  const Kind kind = Kind(m.kind);
+  b.half_move_clock = m.capture != NULL_KIND ? 0 : b.half_move_clock + 1;
+  if (c == BLACK) b.full_move_number++;
+  if (kind != PAWN) {
+    b.set_en_passant_square(0);
+    if (kind == KING) {
+      b.set_castling_right(c == WHITE ? WHITE_QUEEN_SIDE : BLACK_QUEEN_SIDE, false);
+      b.set_castling_right(c == WHITE ? WHITE_KING_SIDE : BLACK_KING_SIDE, false);
+      const Coord home = c == WHITE ? 4 : 60;
+      if (from == home && (to == home + 2 || to == home - 2)) {
+        const bool king_side = to > from;
+        const Coord rook_from = king_side ? home + 3 : home - 4;
+        const Coord rook_to = king_side ? home + 1 : home - 1;
+        const bitboard must_be_safe = masks_0[from] | masks_0[rook_to] | masks_0[to];
+        const bool safe = !(b.attack_set(o) & must_be_safe);
+        b.clear_piece(KING, c, from);
+        b.clear_piece(ROOK, c, rook_from);
+        b.set_piece(KING, c, to);
+        b.set_piece(ROOK, c, rook_to);
+        b.set_color(o);
+        b.castling_flags |= c == WHITE
+                                ? (king_side ? WHITE_CASTLED_KING_SIDE : WHITE_CASTLED_QUEEN_SIDE)
+                                : (king_side ? BLACK_CASTLED_KING_SIDE : BLACK_CASTLED_QUEEN_SIDE);
+        return safe;
+      }
+    }
+  } else {
+    b.half_move_clock = 0;
+    if (m.en_passant)
+      b.clear_piece(PAWN, o, Coord(c == WHITE ? b.en_passant_square - 8 : b.en_passant_square + 8));
+    Coord passed = 0;
+    if (c == WHITE && rank_of(from) == 1 && rank_of(to) == 3) passed = Coord(from + 8);
+    if (c == BLACK && rank_of(from) == 6 && rank_of(to) == 4) passed = Coord(from - 8);
+    b.set_en_passant_square(passed);
+  }
+  if (kind == ROOK || m.capture == ROOK) {
+    const Coord corners[4] = {0, 7, 56, 63};  // the rooks of rights 0 to 3
+    for (int right = 0; right < 4; right++)
+      if (from == corners[right] || to == corners[right]) b.set_castling_right(right, false);
+  }
+  b.set_color(o);
+  b.clear_piece(kind, c, from);
+  if (m.capture != NULL_KIND) b.clear_piece(Kind(m.capture), o, to);
+  b.set_piece(m.promote != NULL_KIND ? Kind(m.promote) : kind, c, to);
+  return !b.in_check(c);
+}
+
+// Every pseudo-legal move of every position of the suite and two plies below it, made from a
+// board that knows its check state (as after generation) and from one that does not: the
+// answer and, for a legal move, every field of the board equal the reference's.
+TEST(ApplyTest, AgreesWithTheReferenceOverTheSuite) {
+  long legal = 0, illegal = 0;
+  for (const Board& position : suite_trees("perftsuite.epd", 2)) {
+    const Move_Vector moves(position);
+    ASSERT_NE(position.check_cache, 0);
+    for (int i = 0; i < moves.count; i++) {
+      const Move m = moves.moves[i];
+      Board expected = position;
+      const bool expected_legal = reference_apply(expected, m);
+      Board uncached = position;
+      uncached.check_cache = 0;
+      for (const Board& start : {position, uncached}) {
+        Board b = start;
+        ASSERT_EQ(b.apply(m), expected_legal) << position.to_fen() << " " << position.to_calg(m);
+        if (!expected_legal) continue;
+        ASSERT_TRUE(same_board(b, expected)) << position.to_fen() << " " << position.to_calg(m);
+        ASSERT_EQ(b.to_fen(), expected.to_fen());  // side, rights, en passant, both counters
+      }
+      (expected_legal ? legal : illegal)++;
+    }
+  }
+  EXPECT_GT(legal, 400000);
+  EXPECT_GT(illegal, 10000);
 }
 
 // Every pseudo-legal move of a few rich positions, two plies deep: a legal move taken back

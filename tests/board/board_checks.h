@@ -7,6 +7,7 @@
 #include <bit>
 #include <cctype>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,42 @@ inline void play(Board& b, const std::string& name) {
   const Move m = find_move(b, name);
   ASSERT_NE(m, NULL_MOVE) << "no move " << name << " in " << b.to_fen();
   ASSERT_TRUE(b.apply(m)) << name << " refused in " << b.to_fen();
+}
+
+// The positions (placement, side, castling, en passant) of an EPD file of tests/data.
+inline std::vector<std::string> suite_positions(const std::string& name) {
+  std::ifstream in(std::string(KORVANE_DATA_DIR) + "/" + name);
+  EXPECT_TRUE(in) << "cannot open " << name;
+  std::vector<std::string> positions;
+  std::string text;
+  while (std::getline(in, text)) {
+    const string_vector fields = tokenize(text);
+    if (fields.size() >= 4)
+      positions.push_back(fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3]);
+  }
+  return positions;
+}
+
+// Every position of the file and every position up to `plies` legal moves away from it.
+inline std::vector<Board> suite_trees(const std::string& name, int plies) {
+  std::vector<Board> boards;
+  for (const std::string& text : suite_positions(name)) {
+    std::vector<Board> level = {Board::from_fen(text, true)};
+    for (int ply = 0; ply <= plies && !level.empty(); ply++) {
+      boards.insert(boards.end(), level.begin(), level.end());
+      std::vector<Board> next;
+      if (ply < plies)
+        for (const Board& b : level) {
+          const Move_Vector moves(b);
+          for (int i = 0; i < moves.count; i++) {
+            Board child = b;
+            if (child.apply(moves.moves[i])) next.push_back(child);
+          }
+        }
+      level.swap(next);
+    }
+  }
+  return boards;
 }
 
 }  // namespace board_checks

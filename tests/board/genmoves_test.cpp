@@ -2,6 +2,7 @@
 // capture, attack queries and legal-move counting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -261,6 +262,35 @@ TEST(GenMovesTest, OverfullListStopsAtItsLastSlot) {
   b.gen_promotions(list);
   EXPECT_EQ(list.count, 255);
   for (int i = 0; i < list.count; i++) EXPECT_EQ(b.get_color(Coord(list.moves[i].from)), WHITE);
+}
+
+// Generation appends to what a list holds: whatever the list holds already, the new moves
+// follow in generation order, and a list that fills up stops at its 255 moves.
+TEST(GenMovesTest, AppendsAfterWhatTheListHolds) {
+  for (const char* text : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                           "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+                           "3Q4/1Q4Q1/4Q3/2Q4R/Q4Q2/3Q4/1Q4Rp/1K1BBNNk w - - 0 1"}) {
+    const Board b = fen(text);
+    const Move_Vector alone(b);
+    Move_Vector captures;
+    b.gen_captures(captures);
+    for (int held = 0; held <= 255; held++) {
+      for (const bool all : {true, false}) {
+        const Move_Vector& expected = all ? alone : captures;
+        Move_Vector list;
+        for (int i = 0; i < held; i++) list.push(Move(0, 1, BLACK, ROOK));
+        if (all)
+          b.gen_moves(list);
+        else
+          b.gen_captures(list);
+        const int room = 255 - held;
+        ASSERT_EQ(list.count, held + std::min<int>(expected.count, room)) << text << " " << held;
+        for (int i = 0; i < held; i++) ASSERT_EQ(list.moves[i].color, BLACK);
+        for (int i = held; i < list.count; i++)
+          ASSERT_EQ(list.moves[i].word(), expected.moves[i - held].word()) << text << " " << held;
+      }
+    }
+  }
 }
 
 TEST(GenMovesTest, BitboardText) {
