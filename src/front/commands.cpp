@@ -71,6 +71,7 @@ const Command_Record commands[COMMAND_COUNT] = {
     {CMD_USERMOVE, CATEGORY_PROTOCOL, "USERMOVE", "<move>", "Make a move."},
     {CMD_VARIANT, CATEGORY_PROTOCOL, "VARIANT", "", ""},
     {CMD_XBOARD, CATEGORY_PROTOCOL, "XBOARD", "", "Put Korvane in Xboard mode."},
+    {CMD_CORES, CATEGORY_PROTOCOL, "CORES", "<n>", "Search with n threads."},
 };
 
 Command match_command(std::string word) {

@@ -66,6 +66,7 @@ enum Command : int {
   CMD_USERMOVE,
   CMD_VARIANT,
   CMD_XBOARD,
+  CMD_CORES,
   COMMAND_COUNT
 };
 

@@ -53,6 +53,7 @@ bool Session::dispatch(Command code, const string_vector& words) {
     case CMD_HARD: return cmd_hard(words);
     case CMD_EASY: return cmd_easy(words);
     case CMD_PLAYSELF: return cmd_playself(words);
+    case CMD_CORES: return cmd_cores(words);
 
     case CMD_LEVEL: return cmd_level(words);
     case CMD_ST: return cmd_st(words);

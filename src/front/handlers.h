@@ -26,6 +26,7 @@ bool cmd_ping(const string_vector& words);
 bool cmd_hard(const string_vector& words);
 bool cmd_easy(const string_vector& words);
 bool cmd_playself(const string_vector& words);
+bool cmd_cores(const string_vector& words);
 
 // Time controls.
 bool cmd_level(const string_vector& words);

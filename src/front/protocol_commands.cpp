@@ -1,6 +1,6 @@
 // The protocol commands: XBOARD, PROTOVER, NEW, FORCE, GO, WHITE, BLACK, PLAYOTHER,
-// MOVE/USERMOVE, PING, HARD, EASY, and the console's PLAYSELF. They change the session state;
-// the engine's own moves are made by Session::work.
+// MOVE/USERMOVE, PING, HARD, EASY, CORES, and the console's PLAYSELF. They change the session
+// state; the engine's own moves are made by Session::work.
 #include <ostream>
 
 #include "build_info.h"
@@ -21,9 +21,9 @@ bool cmd_xboard(const string_vector&) {
 
 bool cmd_protover(const string_vector&) {
   static const char* const features[] = {
-      "done=0", "ping=1",   "setboard=1", "playother=1", "san=0",   "usermove=1",
-      "time=1", "draw=1",   "sigint=0",   "sigterm=1",   "reuse=1", "analyze=0",
-      nullptr,  "colors=0", "ics=1",      "name=1",      "pause=1", "done=1"};
+      "done=0", "ping=1",   "setboard=1", "playother=1", "san=0",     "usermove=1", "time=1",
+      "draw=1", "sigint=0", "sigterm=1",  "reuse=1",     "analyze=0", nullptr,      "colors=0",
+      "ics=1",  "name=1",   "pause=1",    "smp=1",       "done=1"};
   for (const char* feature : features) {
     if (feature)
       *Session::out << "feature " << feature << "\n";
@@ -99,6 +99,14 @@ bool cmd_hard(const string_vector&) {
 
 bool cmd_easy(const string_vector&) {
   Session::ponder = false;
+  return true;
+}
+
+// The number of search threads the front end allows (sent after "feature smp=1"); a count
+// the engine cannot use is refused and the threads stay as they were.
+bool cmd_cores(const string_vector& words) {
+  if (words.size() < 2) return true;  // no argument: nothing changes
+  Session::engine->set_threads(parse_int32(words[1], "CORES"));
   return true;
 }
 

@@ -1,8 +1,11 @@
 // Search_Engine: the engine's thinker. It owns the transposition table, the repetition
 // table, the time controls, the move-ordering tables and the search statistics, and finds
-// the best move of a position by iterative deepening over an alpha-beta search.
+// the best move of a position by iterative deepening over an alpha-beta search. With more
+// than one thread it also owns the helper threads (search/search_threads.h), each a
+// Search_Engine of its own that shares the main engine's transposition table.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "board/board.h"
 #include "board/move.h"
 #include "eval/eval.h"
+#include "eval/pawns.h"
 #include "front/platform.h"
 #include "search/time_control.h"
 #include "search/tt.h"
@@ -43,16 +47,37 @@ struct Search_Settings {
   std::ostream* err = &std::cerr;
 };
 
+class Search_Threads;
+
 class Search_Engine {
  public:
   typedef std::uint64_t counter;
 
   Search_Engine();
+  // A helper of a multi-threaded search: it probes and stores into the table of another
+  // engine, evaluates with a pawn table of its own, and stops when stop is raised. index
+  // (1 and up) chooses the depths it skips.
+  Search_Engine(TT_Slot* shared_table, const std::atomic<bool>* stop, int index);
   Search_Engine(const Search_Engine&) = delete;
   Search_Engine& operator=(const Search_Engine&) = delete;
+  ~Search_Engine();
 
   // Forgets everything: table, repetitions, ordering tables, ponder result, time controls.
   void reset();
+
+  // The number of search threads, this one included: 1 to MAX_THREADS, anything else is
+  // refused with an error text. The helpers are started here and wait between searches;
+  // set_threads(1) ends them.
+  void set_threads(int n);
+  int threads() const;
+  static constexpr int MAX_THREADS = 64;
+  // The helper's search of b: iterative deepening up to depth, skipping the depths its index
+  // skips, until the depth or the stop flag is reached. Its results reach the main engine
+  // through the shared table only.
+  void helper_search(const Board& b, int depth);
+  // Whether helper index skips the iteration of this depth (the main engine, index 0, skips
+  // none): the helpers spread over neighbouring depths instead of all searching the same.
+  static bool skips_depth(int index, int depth);
 
   // The move search: pv receives the principal variation (at least one move), the result
   // is its score. Requires depth > 0 and a position that is no threefold repetition.
@@ -94,16 +119,16 @@ class Search_Engine {
   Score see(const Board& b, const Move& m) const;
 
   // Transposition table.
-  TT_Entry& tt_slot(const Board& b) { return tt[b.hash & (TT_SIZE - 1)]; }
-  // The entry of b when it is a hit (counted as a hit or a miss), else nullptr.
-  const TT_Entry* tt_lookup(const Board& b) {
-    const TT_Entry& e = tt_slot(b);
+  TT_Slot& tt_slot(const Board& b) { return tt[b.hash & (TT_SIZE - 1)]; }
+  // Reads b's slot into e; true when it is a hit (counted as a hit or a miss).
+  bool tt_lookup(const Board& b, TT_Entry& e) {
+    e = tt_slot(b).load();
     if (e.key == b.hash && e.bound != BOUND_NONE) {
       ++tt_hits;
-      return &e;
+      return true;
     }
     ++tt_misses;
-    return nullptr;
+    return false;
   }
   Move tt_move(const Board& b);
   void tt_update(const Board& b, int depth, int ply, const Move_Vector& pv, Score s, int alpha,
@@ -169,8 +194,17 @@ class Search_Engine {
 
   // Transposition table.
   static constexpr std::size_t TT_SIZE = std::size_t(1) << 20;
-  TT_Entry* tt = nullptr;
+  TT_Slot* tt = nullptr;
   counter tt_hits = 0, tt_misses = 0, tt_writes = 0, tt_collisions = 0;
+
+  // The pawn table the evaluation probes: the global one for the main engine.
+  Pawn_Table* pawns = &main_pawn_table;
+
+  // Multi-threaded search. helper_index is 0 for the main engine; stop_signal is the helpers'
+  // stop flag (nullptr for the main engine); helpers is empty with one thread.
+  int helper_index = 0;
+  const std::atomic<bool>* stop_signal = nullptr;
+  std::unique_ptr<Search_Threads> helpers;
 
   // Repetition table: position hash to occurrence count over the game; a key is present
   // while its count is at least 1. The search line is a plain stack beside it, so that
@@ -226,10 +260,16 @@ class Search_Engine {
   // Zero-filled storage from the platform layer; its pages cost nothing until written.
   struct Table_Storage {
     Zeroed_Block block;
-    TT_Entry* allocate();
+    TT_Slot* allocate();
     void clear();
     ~Table_Storage();
   } tt_storage;
+  // A helper's pawn table.
+  struct Pawn_Storage {
+    Zeroed_Block block;
+    Pawn_Table table{nullptr};
+    ~Pawn_Storage();
+  } pawn_storage;
   // reset, with or without zero-filling the table (fresh storage is zero already, and
   // leaving its pages untouched keeps start-up fast and small).
   void reset_state(bool clear_table);
