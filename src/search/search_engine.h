@@ -175,7 +175,7 @@ class Search_Engine {
   void poll();
   // Whether the search must end now: its deadline has passed (in the first iteration only
   // after NO_TIME_NODE_BUDGET nodes), the iteration has used its node budget, or the front
-  // end has a command waiting. The input is asked at most every INPUT_CHECK_MS unless
+  // end has a command waiting; for a helper, whether its stop flag is raised. The input is asked at most every INPUT_CHECK_MS unless
   // always_ask_input.
   bool must_stop(bool always_ask_input);
   // With no time at all set (a fixed time of -1), each iteration may use this many nodes
@@ -233,7 +233,8 @@ class Search_Engine {
   int completed_iterations = 0;
 
   // Iteration bookkeeping; index i belongs to the completed iteration of depth i (1 to
-  // 256, so one entry more than the per-ply tables).
+  // 256, so one entry more than the per-ply tables). Each engine counts its own nodes: what
+  // the main engine prints and BENCH adds up are its own, not its helpers'.
   clock_ms_t iteration_start = 0;
   counter nodes = 0, qnodes = 0;
   counter iteration_nodes[257] = {};
