@@ -175,8 +175,8 @@ class Search_Engine {
   void poll();
   // Whether the search must end now: its deadline has passed (in the first iteration only
   // after NO_TIME_NODE_BUDGET nodes), the iteration has used its node budget, or the front
-  // end has a command waiting; for a helper, whether its stop flag is raised. The input is asked at most every INPUT_CHECK_MS unless
-  // always_ask_input.
+  // end has a command waiting (asked at most every INPUT_CHECK_MS unless always_ask_input);
+  // for a helper, whether its stop flag is raised.
   bool must_stop(bool always_ask_input);
   // With no time at all set (a fixed time of -1), each iteration may use this many nodes
   // and the search ends at the first iteration that needs more.
