@@ -10,8 +10,7 @@ BENCH_DIR := build-bench
 WINDOWS_DIR := build-windows
 
 .PHONY: all deps build engine run test test-release test-clang test-asan test-tsan windows test-windows \
-  bench bench-wac \
-  match gauntlet install install-files clean
+  bench bench-wac match gauntlet install install-files clean
 
 all: build
 
