@@ -4,12 +4,13 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_DIR := build
 ASAN_DIR := build-asan
+TSAN_DIR := build-tsan
 CLANG_DIR := build-clang
 BENCH_DIR := build-bench
 WINDOWS_DIR := build-windows
 
-.PHONY: all deps build engine run test test-release test-clang test-asan windows test-windows bench bench-wac \
-  match gauntlet install install-files clean
+.PHONY: all deps build engine run test test-release test-clang test-asan test-tsan windows test-windows \
+  bench bench-wac match gauntlet install install-files clean
 
 all: build
 
@@ -30,7 +31,7 @@ engine: deps
 run: engine
 	@./$(BUILD_DIR)/korvane
 
-test: test-release test-clang test-asan test-windows
+test: test-release test-clang test-asan test-tsan test-windows
 
 # The test builds treat every compiler warning as an error.
 test-release: deps
@@ -55,6 +56,15 @@ test-asan: deps
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) -E "Slow|slow_"
+
+# The multi-threaded search under ThreadSanitizer (clang): the thread tests and a short game
+# of the engine program with several threads and pondering; any report fails its test.
+test-tsan: deps
+	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DKORVANE_TSAN=ON -DKORVANE_WERROR=ON >/dev/null
+	@cmake --build $(TSAN_DIR) -j $(JOBS) --target korvane korvane_tests
+	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1:exitcode=66 \
+	  ctest --output-on-failure -j $(JOBS) -R "^(Threads|Threads_Count|Transposition_Slot)\.|^script\.threads_search$$"
 
 # The Windows console program, cross-compiled with mingw-w64: $(WINDOWS_DIR)/korvane.exe.
 windows: deps
@@ -112,7 +122,7 @@ bench-wac: build
 	@bench/search_wac.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(CLANG_DIR) $(BENCH_DIR) $(WINDOWS_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(CLANG_DIR) $(BENCH_DIR) $(WINDOWS_DIR)
 
 # Fuzz targets built with clang and libFuzzer (build-fuzz/tests/korvane_fuzz_*). Run one with
 # e.g. build-fuzz/tests/korvane_fuzz_fen -max_total_time=600 tests/fuzz/corpus/fen

@@ -26,7 +26,7 @@ inline int entry_of(Color c, int square) { return c == WHITE ? square ^ 56 : squ
 
 }  // namespace
 
-Eval::Eval(const Board& b) : board(b) {
+Eval::Eval(const Board& b, Pawn_Table& table) : board(b), pawns(table) {
   for (int c = WHITE; c <= BLACK; c++) {
     const uint8* n = b.piece_counts[c];
     pawn_counts[c] = n[PAWN];

@@ -10,6 +10,8 @@
 constexpr Score MAX_EVALUATION = MATE_BOUND - 1;
 
 struct Board;
+struct Pawn_Table;
+extern Pawn_Table main_pawn_table;
 
 // Both sides' material in the initial position: the denominator of the phase blend.
 constexpr int TOTAL_MATERIAL = 8150;
@@ -37,7 +39,9 @@ extern const int outpost_table[64];
 // that colour's own value, from its point of view.
 class Eval {
  public:
-  explicit Eval(const Board& b);
+  // The pawn term is looked up in table (eval/pawns.h): the main table unless a search
+  // thread brings its own.
+  explicit Eval(const Board& b, Pawn_Table& table = main_pawn_table);
 
   // The position's score for the side to move: positive is good for the side to move. The
   // terms are summed in int and the sum is held within +-MAX_EVALUATION.
@@ -59,6 +63,7 @@ class Eval {
 
  private:
   const Board& board;
+  Pawn_Table& pawns;
   int pawn_counts[2];
   int major_counts[2];
 };

@@ -12,10 +12,12 @@
 // Static storage: zero-filled before main runs, allocated once, never freed.
 Pawn_Entry pawn_table[PAWN_TABLE_SIZE];
 
-std::uint64_t ph_hits = 0;
-std::uint64_t ph_misses = 0;
-std::uint64_t ph_writes = 0;
-std::uint64_t ph_collisions = 0;
+Pawn_Table main_pawn_table{pawn_table};
+
+std::uint64_t& ph_hits = main_pawn_table.hits;
+std::uint64_t& ph_misses = main_pawn_table.misses;
+std::uint64_t& ph_writes = main_pawn_table.writes;
+std::uint64_t& ph_collisions = main_pawn_table.collisions;
 
 const int passed_connected_bonus[8] = {0, 10, 30, 60, 100, 150, 250, 0};
 const int passed_bonus[8] = {0, 10, 20, 50, 75, 125, 150, 0};
@@ -112,16 +114,16 @@ Score Eval::pawn_score() const {
   const int pieces_blocking =
       piece_blocker_correction(board, WHITE) - piece_blocker_correction(board, BLACK);
   const hash_t key = board.pawn_hash;
-  Pawn_Entry& entry = pawn_table[pawn_slot(key)];
+  Pawn_Entry& entry = pawns.entries[pawn_slot(key)];
   if (entry.key == key) {
-    ph_hits++;
+    pawns.hits++;
     return Score(entry.score + pieces_blocking);
   }
-  ph_misses++;
+  pawns.misses++;
   const Score pawns_only = Score(pawn_values(board, WHITE, board.pawns(), board.pawns()) -
                                  pawn_values(board, BLACK, board.pawns(), board.pawns()));
-  ph_writes++;
-  if (entry.key != 0) ph_collisions++;  // differs from key, or it would have been a hit
+  pawns.writes++;
+  if (entry.key != 0) pawns.collisions++;  // differs from key, or it would have been a hit
   entry.key = key;
   entry.score = pawns_only;
   return Score(pawns_only + pieces_blocking);

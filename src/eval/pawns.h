@@ -1,7 +1,9 @@
 // The pawn hash table: the pawn-structure term of the evaluation as the pawns alone decide
 // it, cached by the board's pawn_hash (pawns of both colours and the side to move), with its
-// counters. The table is a zero-filled global that lives for the whole run and is never
-// cleared; the counters are never reset. Eval::pawn_score (eval/pawns.cpp) uses it.
+// counters. The main table is a zero-filled global that lives for the whole run and is never
+// cleared, its counters (ph_*) never reset; each helper search thread probes a table of its
+// own (Pawn_Table), since the entries are written without any synchronisation.
+// Eval::pawn_score (eval/pawns.cpp) uses the table its Eval was given.
 #pragma once
 
 #include <cstddef>
@@ -20,12 +22,24 @@ static_assert(offsetof(Pawn_Entry, score) == 8);
 
 constexpr std::size_t PAWN_TABLE_SIZE = 0x100000;  // 1,048,576 entries, 16 MiB
 
-extern Pawn_Entry pawn_table[PAWN_TABLE_SIZE];
+// A table of PAWN_TABLE_SIZE entries and its counters.
+struct Pawn_Table {
+  Pawn_Entry* entries;
+  std::uint64_t hits = 0;        // probes that found the key
+  std::uint64_t misses = 0;      // probes that did not
+  std::uint64_t writes = 0;      // stores
+  std::uint64_t collisions = 0;  // stores over a different non-zero key
+};
 
-extern std::uint64_t ph_hits;        // probes that found the key
-extern std::uint64_t ph_misses;      // probes that did not
-extern std::uint64_t ph_writes;      // stores
-extern std::uint64_t ph_collisions;  // stores over a different non-zero key
+extern Pawn_Entry pawn_table[PAWN_TABLE_SIZE];
+// The table over pawn_table: the default of every Eval, the search's main thread's table.
+extern Pawn_Table main_pawn_table;
+
+// The main table's counters.
+extern std::uint64_t& ph_hits;
+extern std::uint64_t& ph_misses;
+extern std::uint64_t& ph_writes;
+extern std::uint64_t& ph_collisions;
 
 // Bonuses by relative rank (rank index for White, 7 minus rank index for Black).
 extern const int passed_connected_bonus[8];

@@ -85,6 +85,7 @@ const Command_Record commands[COMMAND_COUNT] = {
     {CMD_PONDERHIT, CATEGORY_PROTOCOL, "PONDERHIT", "", ""},
     {CMD_DEBUG, CATEGORY_PROTOCOL, "DEBUG", "", ""},
     {CMD_REGISTER, CATEGORY_PROTOCOL, "REGISTER", "", ""},
+    {CMD_CORES, CATEGORY_PROTOCOL, "CORES", "<n>", "Search with n threads."},
 };
 
 Command match_command(std::string word) {

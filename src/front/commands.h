@@ -82,6 +82,7 @@ enum Command : int {
   CMD_PONDERHIT,
   CMD_DEBUG,
   CMD_REGISTER,
+  CMD_CORES,
   COMMAND_COUNT
 };
 

@@ -80,6 +80,7 @@ bool Session::dispatch(Command code, const string_vector& words) {
     case CMD_SETOPTION: return cmd_setoption(words);
     case CMD_STOP: return cmd_stop(words);
     case CMD_PONDERHIT: return cmd_ponderhit(words);
+    case CMD_CORES: return cmd_cores(words);
 
     case CMD_LEVEL: return cmd_level(words);
     case CMD_ST: return cmd_st(words);

@@ -35,6 +35,7 @@ bool cmd_post(const string_vector& words);
 bool cmd_hint(const string_vector& words);
 bool cmd_memory(const string_vector& words);
 bool cmd_option(const string_vector& words);
+bool cmd_cores(const string_vector& words);
 
 // The Universal Chess Interface.
 bool cmd_uci(const string_vector& words);

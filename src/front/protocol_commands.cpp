@@ -1,6 +1,6 @@
 // The protocol commands: XBOARD, PROTOVER, NEW, FORCE, GO, WHITE, BLACK, PLAYOTHER,
-// MOVE/USERMOVE, PING, HARD, EASY, UNDO, REMOVE, ANALYZE, EXIT, ".", HINT, POST, NOPOST,
-// MEMORY, OPTION, and the console's PLAYSELF. They change the session state; the engine's
+// MOVE/USERMOVE, PING, HARD, EASY, CORES, UNDO, REMOVE, ANALYZE, EXIT, ".", HINT, POST,
+// NOPOST, MEMORY, OPTION, and the console's PLAYSELF. They change the session state; the engine's
 // own moves are made by Session::work.
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +28,7 @@ bool cmd_protover(const string_vector&) {
       "done=0",   "ping=1", "setboard=1", "playother=1", "san=0",
       "usermove=1", "time=1", "draw=1", "sigint=0", "sigterm=1",
       "reuse=1", "analyze=1", nullptr, "colors=0", "ics=1",
-      "name=1", "pause=1", "memory=1", "option=\"Hash -spin 16 1 4096\"",
+      "name=1", "pause=1", "smp=1", "memory=1", "option=\"Hash -spin 16 1 4096\"",
       "option=\"Clear Hash -button\"", "done=1"};
   for (const char* feature : features) {
     if (feature)
@@ -109,6 +109,14 @@ bool cmd_hard(const string_vector&) {
 
 bool cmd_easy(const string_vector&) {
   Session::ponder = false;
+  return true;
+}
+
+// The number of search threads the front end allows (sent after "feature smp=1"); a count
+// the engine cannot use is refused and the threads stay as they were.
+bool cmd_cores(const string_vector& words) {
+  if (words.size() < 2) return true;  // no argument: nothing changes
+  Session::engine->set_threads(parse_int32(words[1], "CORES"));
   return true;
 }
 

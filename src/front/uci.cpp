@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -122,6 +123,8 @@ bool cmd_uci(const string_vector&) {
                 << "option name MultiPV type spin default 1 min 1 max " << MAX_MULTIPV << "\n"
                 << "option name Move Overhead type spin default 30 min 0 max "
                 << MAX_MOVE_OVERHEAD << "\n"
+                << "option name Threads type spin default 1 min 1 max "
+                << Search_Engine::MAX_THREADS << "\n"
                 << "uciok\n";
   return true;
 }
@@ -234,6 +237,19 @@ bool cmd_setoption(const string_vector& words) {
     if (number(1, MAX_MULTIPV)) Session::multipv = n;
   } else if (key == "MOVE OVERHEAD") {
     if (number(0, MAX_MOVE_OVERHEAD)) Session::move_overhead = n;
+  } else if (key == "THREADS") {
+    if (number(1, Search_Engine::MAX_THREADS)) {
+      try {
+        Session::engine->set_threads(n);
+      } catch (const std::string& why) {
+        info_string("setoption: " + why + "; searching with " +
+                    std::to_string(Session::engine->threads()) + " thread(s)");
+      } catch (const std::exception& e) {
+        info_string(std::string("setoption: no thread to be had (") + e.what() +
+                    "); searching with " + std::to_string(Session::engine->threads()) +
+                    " thread(s)");
+      }
+    }
   } else {
     info_string("setoption: no option " + name.substr(0, 40));
   }

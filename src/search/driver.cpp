@@ -1,6 +1,7 @@
-// The search driver: compute_pv, the per-search preparation, iterative deepening with its
-// aspiration window at the root, pondering, the lengthening of the principal variation
-// from the table, and the thinking output.
+// The search driver: compute_pv, the per-search preparation (which starts and stops the
+// helper threads of a multi-threaded search), iterative deepening with its aspiration
+// window at the root, pondering, the lengthening of the principal variation from the
+// table, and the thinking output.
 #include <algorithm>
 #include <cstdlib>
 #include <iomanip>
@@ -10,6 +11,7 @@
 #include "board/genmoves.h"
 #include "eval/pawns.h"
 #include "search/search_engine.h"
+#include "search/search_threads.h"
 
 Score Search_Engine::compute_pv(const Board& b, int depth, Move_Vector& pv) {
   pv.count = 0;
@@ -93,6 +95,14 @@ Score Search_Engine::start_search(const Board& b, int depth, Move_Vector& pv) {
     return ponder_score;
   }
   if (controls.fixed_depth > 0 && depth > controls.fixed_depth) depth = controls.fixed_depth;
+  if (!helpers) return iterative_deepening(b, depth, pv);
+  // The helpers search the same root, past this search's depth limit too (what they store
+  // deeper still serves it), until this search ends, however it ends.
+  struct Stop_Helpers {
+    Search_Threads& threads;
+    ~Stop_Helpers() { threads.stop(); }
+  } stop_helpers{*helpers};
+  helpers->start(b, 256);
   return iterative_deepening(b, depth, pv);
 }
 

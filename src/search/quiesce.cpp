@@ -139,7 +139,7 @@ Score Search_Engine::quiesce(const Board& b, Score alpha, Score beta) {
   } level(quiescence_level);
   if (quiescence_ply + quiescence_level > seldepth) seldepth = quiescence_ply + quiescence_level;
 
-  const Score e = Eval(b).evaluate();
+  const Score e = Eval(b, *pawns).evaluate();
   if (e + DELTA_MARGIN < alpha) {
     ++dlt;
     return alpha;
@@ -173,7 +173,7 @@ Score Search_Engine::quiesce(const Board& b, Score alpha, Score beta) {
     if (scores[j] < 0) break;  // losing captures, and everything after them
     Board copy = b;
     if (!copy.apply(moves.moves[j])) continue;
-    __builtin_prefetch(&pawn_table[pawn_slot(copy.pawn_hash)]);
+    __builtin_prefetch(&pawns->entries[pawn_slot(copy.pawn_hash)]);
     const Score s = Score(-quiesce(copy, Score(-beta), Score(-alpha)));
     if (s > alpha) alpha = s;
     if (alpha >= beta) break;

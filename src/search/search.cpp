@@ -33,14 +33,14 @@ Score Search_Engine::search_with_memory(const Board& b, int depth, int ply, Move
   if (ply > seldepth) seldepth = ply;
 
   // 2. The table: a usable entry narrows the window or ends the node at once.
-  if (const TT_Entry* e = tt_lookup(b)) {
-    if (e->depth >= depth && b.half_move_clock <= 89 && rep_count(b) == 0) {
-      int t = e->score;
+  if (TT_Entry e; tt_lookup(b, e)) {
+    if (e.depth >= depth && b.half_move_clock <= 89 && rep_count(b) == 0) {
+      int t = e.score;
       if (t > MATE_BOUND)
         t -= ply;
       else if (t < -MATE_BOUND)
         t += ply;
-      switch (e->bound) {
+      switch (e.bound) {
         case BOUND_LOWER:
           if (t > alpha) alpha = Score(t);
           break;
@@ -48,7 +48,7 @@ Score Search_Engine::search_with_memory(const Board& b, int depth, int ply, Move
           if (t < beta) beta = Score(t);
           break;
         case BOUND_EXACT:
-          if (e->best_move != NULL_MOVE) pv.push(e->best_move);
+          if (e.best_move != NULL_MOVE) pv.push(e.best_move);
           return Score(t);
       }
     }
@@ -205,7 +205,8 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
     }
     // The child's table slot is most likely not in the cache yet; ask for it now.
     __builtin_prefetch(&tt[copy.hash & tt_mask]);
-    if (depth <= 1) __builtin_prefetch(&pawn_table[pawn_slot(copy.pawn_hash)]);  // evaluated soon
+    // Evaluated soon.
+    if (depth <= 1) __builtin_prefetch(&pawns->entries[pawn_slot(copy.pawn_hash)]);
     Lazy_Check gives_check{copy};
 
     // 6.2 Extension.

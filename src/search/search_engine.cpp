@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 #include "front/platform.h"
 #include "front/session.h"
+#include "search/search_threads.h"
 
 const char* mode_name(int32 mode) {
   switch (mode) {
@@ -20,18 +22,26 @@ const char* mode_name(int32 mode) {
   }
 }
 
-TT_Entry* Search_Engine::Table_Storage::allocate(std::size_t entries) {
-  Zeroed_Block fresh = allocate_zeroed(entries * sizeof(TT_Entry));
+TT_Slot* Search_Engine::Table_Storage::allocate(std::size_t entries) {
+  Zeroed_Block fresh = allocate_zeroed(entries * sizeof(TT_Slot));
   if (fresh.data == nullptr) return nullptr;
-  free_block(block);
+  if (block.base) free_block(block);
   block = fresh;
-  bytes = entries * sizeof(TT_Entry);
-  return static_cast<TT_Entry*>(block.data);
+  bytes = entries * sizeof(TT_Slot);
+  return static_cast<TT_Slot*>(block.data);
 }
 
-void Search_Engine::Table_Storage::clear() { zero_block(block, bytes); }
+void Search_Engine::Table_Storage::clear() {
+  if (block.data) zero_block(block, bytes);
+}
 
-Search_Engine::Table_Storage::~Table_Storage() { free_block(block); }
+Search_Engine::Table_Storage::~Table_Storage() {
+  if (block.base) free_block(block);
+}
+
+Search_Engine::Pawn_Storage::~Pawn_Storage() {
+  if (block.base) free_block(block);
+}
 
 Search_Engine::Search_Engine() {
   tt = tt_storage.allocate(DEFAULT_TT_ENTRIES);
@@ -43,15 +53,39 @@ Search_Engine::Search_Engine() {
   reset_state(false);
 }
 
+Search_Engine::Search_Engine(TT_Slot* shared_table, std::size_t entries, const std::atomic<bool>* stop,
+                             int index)
+    : tt_mask(entries - 1), tt(shared_table), helper_index(index), stop_signal(stop) {
+  KV_ASSERT(tt != nullptr && stop != nullptr && index > 0);
+  pawn_storage.block = allocate_zeroed(PAWN_TABLE_SIZE * sizeof(Pawn_Entry));
+  pawn_storage.table.entries = static_cast<Pawn_Entry*>(pawn_storage.block.data);
+  if (pawn_storage.table.entries == nullptr)
+    throw std::string("threads: no memory for the pawn table of a search thread");
+  pawns = &pawn_storage.table;
+  line_length = 0;
+  ponder_pv.count = 0;
+  std::memset(static_cast<void*>(current_move), 0, sizeof current_move);
+  // Never looks at the input and writes nowhere: only the main engine talks to the front end.
+  settings.watch_input = false;
+  settings.out = nullptr;
+  settings.err = nullptr;
+  reset_state(false);
+}
+
+// Out of line, where Search_Threads is complete. The helpers end before the table they
+// share goes.
+Search_Engine::~Search_Engine() { helpers.reset(); }
+
 void Search_Engine::reset() { reset_state(true); }
 
 bool Search_Engine::resize_table(std::size_t entries) {
   KV_ASSERT(entries > 0 && (entries & (entries - 1)) == 0);
   if (entries == tt_mask + 1) return true;
-  TT_Entry* fresh = tt_storage.allocate(entries);
+  TT_Slot* fresh = tt_storage.allocate(entries);
   if (fresh == nullptr) return false;
   tt = fresh;
   tt_mask = entries - 1;
+  if (helpers) helpers->share_table(tt, entries);
   tt_hits = tt_misses = tt_writes = tt_collisions = 0;
   return true;
 }
@@ -60,6 +94,7 @@ void Search_Engine::clear_table() { tt_storage.clear(); }
 
 void Search_Engine::reset_state(bool clear_table) {
   if (clear_table) tt_storage.clear();
+  if (helpers) helpers->clear_ordering_tables();
   tt_hits = tt_misses = tt_writes = tt_collisions = 0;
   ponder_time = 0;
   ponder_score = 0;
@@ -133,16 +168,17 @@ bool Search_Engine::is_triple_rep(const Board& b) const {
 // Transposition table.
 
 Move Search_Engine::tt_move(const Board& b) {
-  const TT_Entry* e = tt_lookup(b);
-  return e ? e->best_move : NULL_MOVE;
+  TT_Entry e;
+  return tt_lookup(b, e) ? e.best_move : NULL_MOVE;
 }
 
 void Search_Engine::tt_update(const Board& b, int depth, int ply, const Move_Vector& pv, Score s,
                               int alpha, int beta) {
   KV_ASSERT(alpha <= beta);
-  TT_Entry& e = tt_slot(b);
+  TT_Slot& slot = tt_slot(b);
+  const hash_t old_key = slot.load().key;
   // A result without a best move never replaces an existing entry.
-  if (pv.count == 0 && e.key != 0) return;
+  if (pv.count == 0 && old_key != 0) return;
   uint8 bound = s >= beta ? BOUND_LOWER : s > alpha ? BOUND_EXACT : BOUND_UPPER;
   int stored = s;
   // Mate distances are kept relative to this node so that the entry fits any ply.
@@ -151,23 +187,17 @@ void Search_Engine::tt_update(const Board& b, int depth, int ply, const Move_Vec
   else if (s < -MATE_BOUND)
     stored = s - ply;
   ++tt_writes;
-  if (e.key != 0 && e.key != b.hash) ++tt_collisions;
-  e.key = b.hash;
-  e.best_move = pv.count ? pv.moves[0] : NULL_MOVE;
-  e.score = Score(stored);
-  e.depth = std::int8_t(depth);
-  e.bound = bound;
+  if (old_key != 0 && old_key != b.hash) ++tt_collisions;
+  slot.store(TT_Entry{b.hash, pv.count ? pv.moves[0] : NULL_MOVE, Score(stored), std::int8_t(depth),
+                      bound});
 }
 
 void Search_Engine::tt_store_exact(const Board& b, const Move& m, Score s, int depth) {
-  TT_Entry& e = tt_slot(b);
+  TT_Slot& slot = tt_slot(b);
+  const hash_t old_key = slot.load().key;
   ++tt_writes;
-  if (e.key != 0 && e.key != b.hash) ++tt_collisions;
-  e.key = b.hash;
-  e.best_move = m;
-  e.score = s;
-  e.depth = std::int8_t(depth);
-  e.bound = BOUND_EXACT;
+  if (old_key != 0 && old_key != b.hash) ++tt_collisions;
+  slot.store(TT_Entry{b.hash, m, s, std::int8_t(depth), BOUND_EXACT});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -248,6 +278,8 @@ void Search_Engine::new_deadline() {
 }
 
 bool Search_Engine::must_stop(bool always_ask_input) {
+  // A helper has no clock and no input of its own: it stops with the main engine's search.
+  if (stop_signal) return stop_signal->load(std::memory_order_relaxed);
   const clock_ms_t now = clock_ms();
   // The first iteration gives the move to play: a passed deadline cuts it only once it has
   // used a first budget of nodes (it then plays the best root move seen so far).

@@ -1,8 +1,11 @@
 // Search_Engine: the engine's thinker. It owns the transposition table, the repetition
 // table, the time controls, the move-ordering tables and the search statistics, and finds
-// the best move of a position by iterative deepening over an alpha-beta search.
+// the best move of a position by iterative deepening over an alpha-beta search. With more
+// than one thread it also owns the helper threads (search/search_threads.h), each a
+// Search_Engine of its own that shares the main engine's transposition table.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "board/board.h"
 #include "board/move.h"
 #include "eval/eval.h"
+#include "eval/pawns.h"
 #include "front/platform.h"
 #include "search/time_control.h"
 #include "search/tt.h"
@@ -60,14 +64,20 @@ struct Search_Settings {
 // A score as the xboard protocol writes it: centipawns, or 100000 + N for a mate in N moves
 // and -100000 - N for being mated in N moves.
 int xboard_score(Score score);
+class Search_Threads;
 
 class Search_Engine {
  public:
   typedef std::uint64_t counter;
 
   Search_Engine();
+  // A helper of a multi-threaded search: it probes and stores into the table of another
+  // engine, evaluates with a pawn table of its own, and stops when stop is raised. index
+  // (1 and up) chooses the depths it skips.
+  Search_Engine(TT_Slot* shared_table, std::size_t entries, const std::atomic<bool>* stop, int index);
   Search_Engine(const Search_Engine&) = delete;
   Search_Engine& operator=(const Search_Engine&) = delete;
+  ~Search_Engine();
 
   // Forgets everything: table, repetitions, ordering tables, ponder result, time controls.
   void reset();
@@ -77,6 +87,20 @@ class Search_Engine {
   std::size_t table_entries() const { return tt_mask + 1; }
   // Empties the table, nothing else.
   void clear_table();
+
+  // The number of search threads, this one included: 1 to MAX_THREADS, anything else is
+  // refused with an error text. The helpers are started here and wait between searches;
+  // set_threads(1) ends them.
+  void set_threads(int n);
+  int threads() const;
+  static constexpr int MAX_THREADS = 64;
+  // The helper's search of b: iterative deepening up to depth, skipping the depths its index
+  // skips, until the depth or the stop flag is reached. Its results reach the main engine
+  // through the shared table only.
+  void helper_search(const Board& b, int depth);
+  // Whether helper index skips the iteration of this depth (the main engine, index 0, skips
+  // none): the helpers spread over neighbouring depths instead of all searching the same.
+  static bool skips_depth(int index, int depth);
 
   // The move search: pv receives the principal variation (at least one move), the result
   // is its score. Requires depth > 0 and a position that is no threefold repetition.
@@ -118,16 +142,16 @@ class Search_Engine {
   Score see(const Board& b, const Move& m) const;
 
   // Transposition table.
-  TT_Entry& tt_slot(const Board& b) { return tt[b.hash & tt_mask]; }
-  // The entry of b when it is a hit (counted as a hit or a miss), else nullptr.
-  const TT_Entry* tt_lookup(const Board& b) {
-    const TT_Entry& e = tt_slot(b);
+  TT_Slot& tt_slot(const Board& b) { return tt[b.hash & tt_mask]; }
+  // Reads b's slot into e; true when it is a hit (counted as a hit or a miss).
+  bool tt_lookup(const Board& b, TT_Entry& e) {
+    e = tt_slot(b).load();
     if (e.key == b.hash && e.bound != BOUND_NONE) {
       ++tt_hits;
-      return &e;
+      return true;
     }
     ++tt_misses;
-    return nullptr;
+    return false;
   }
   Move tt_move(const Board& b);
   void tt_update(const Board& b, int depth, int ply, const Move_Vector& pv, Score s, int alpha,
@@ -174,8 +198,8 @@ class Search_Engine {
   void poll();
   // Whether the search must end now: its deadline has passed (in the first iteration only
   // after NO_TIME_NODE_BUDGET nodes), the iteration has used its node budget, or the front
-  // end has a command waiting. The input is asked at most every INPUT_CHECK_MS unless
-  // always_ask_input.
+  // end has a command waiting (asked at most every INPUT_CHECK_MS unless always_ask_input);
+  // for a helper, whether its stop flag is raised.
   bool must_stop(bool always_ask_input);
   // With no time at all set (a fixed time of -1), each iteration may use this many nodes
   // and the search ends at the first iteration that needs more.
@@ -212,8 +236,17 @@ class Search_Engine {
   // Transposition table.
   static constexpr std::size_t DEFAULT_TT_ENTRIES = std::size_t(1) << 20;  // 16 MiB
   std::size_t tt_mask = DEFAULT_TT_ENTRIES - 1;  // entries - 1, a power of two less one
-  TT_Entry* tt = nullptr;
+  TT_Slot* tt = nullptr;
   counter tt_hits = 0, tt_misses = 0, tt_writes = 0, tt_collisions = 0;
+
+  // The pawn table the evaluation probes: the global one for the main engine.
+  Pawn_Table* pawns = &main_pawn_table;
+
+  // Multi-threaded search. helper_index is 0 for the main engine; stop_signal is the helpers'
+  // stop flag (nullptr for the main engine); helpers is empty with one thread.
+  int helper_index = 0;
+  const std::atomic<bool>* stop_signal = nullptr;
+  std::unique_ptr<Search_Threads> helpers;
 
   // Repetition table: position hash to occurrence count over the game; a key is present
   // while its count is at least 1. The search line is a plain stack beside it, so that
@@ -243,7 +276,8 @@ class Search_Engine {
 
   // Iteration bookkeeping; index i belongs to the completed iteration of depth i (1 to
   // 256, so one entry more than the per-ply tables). searched_nodes sums the nodes of the
-  // completed iterations of the search.
+  // completed iterations of the search. Each engine counts its own nodes: what the main
+  // engine prints and BENCH adds up are its own, not its helpers'.
   clock_ms_t iteration_start = 0;
   counter searched_nodes = 0;
   int current_depth = 0;
@@ -294,10 +328,16 @@ class Search_Engine {
     std::size_t bytes = 0;
     // A fresh zero-filled table replacing the old one, or nullptr (the old one kept) when
     // the memory cannot be had.
-    TT_Entry* allocate(std::size_t entries);
+    TT_Slot* allocate(std::size_t entries);
     void clear();
     ~Table_Storage();
   } tt_storage;
+  // A helper's pawn table.
+  struct Pawn_Storage {
+    Zeroed_Block block;
+    Pawn_Table table{nullptr};
+    ~Pawn_Storage();
+  } pawn_storage;
   // reset, with or without zero-filling the table (fresh storage is zero already, and
   // leaving its pages untouched keeps start-up fast and small).
   void reset_state(bool clear_table);

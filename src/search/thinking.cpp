@@ -109,7 +109,7 @@ void Search_Engine::print_statistics() const {
 int Search_Engine::hashfull() const {
   const std::size_t sample = std::min<std::size_t>(1000, tt_mask + 1);
   int used = 0;
-  for (std::size_t i = 0; i < sample; ++i) used += tt[i].key != 0;
+  for (std::size_t i = 0; i < sample; ++i) used += tt[i].load().key != 0;
   return int(used * 1000 / sample);
 }
 

@@ -92,6 +92,7 @@ TEST_F(Protocol_Test, ProtoverAnnouncesTheFeaturesInOrder) {
                                "feature ics=1\n"
                                "feature name=1\n"
                                "feature pause=1\n"
+                               "feature smp=1\n"
                                "feature memory=1\n"
                                "feature option=\"Hash -spin 16 1 4096\"\n"
                                "feature option=\"Clear Hash -button\"\n"
@@ -255,6 +256,38 @@ TEST_F(Protocol_Test, OutOfRangeNumbersAreRefusedAndChangeNothing) {
     EXPECT_EQ(run({"dtc"}), controls) << c.line;
     before.expect_unchanged(c.line);
   }
+}
+
+// CORES sets the search threads from the next search on; a count the engine cannot use is
+// refused and leaves the threads as they were.
+TEST_F(Protocol_Test, CoresSetsTheThreadsAndRefusesCountsOutOfRange) {
+  EXPECT_EQ(run({"cores 4"}), "");
+  EXPECT_EQ(Session::engine->threads(), 4);
+  const struct {
+    const char* line;
+    const char* error;
+  } refused[] = {
+      {"cores 0", "threads: 0 is out of range (1 to 64)"},
+      {"cores abc", "threads: 0 is out of range (1 to 64)"},  // a word without digits is 0
+      {"cores -3", "threads: -3 is out of range (1 to 64)"},
+      {"cores 65", "threads: 65 is out of range (1 to 64)"},
+      {"cores 4294967297", "CORES: 4294967297 is out of range"},
+  };
+  for (const auto& c : refused) {
+    Snapshot before;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({c.line}), "") << c.line;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("Caught exception at top level: ") + c.error + "\n");
+    EXPECT_EQ(Session::engine->threads(), 4) << c.line;
+    before.expect_unchanged(c.line);
+  }
+  EXPECT_EQ(run({"cores"}), "");  // no argument: nothing changes
+  EXPECT_EQ(Session::engine->threads(), 4);
+  run({"CORES 64"});
+  EXPECT_EQ(Session::engine->threads(), 64);
+  run({"cores 1"});
+  EXPECT_EQ(Session::engine->threads(), 1);
 }
 
 TEST_F(Protocol_Test, NumbersAtTheEdgesOfTheRangeAreAccepted) {

@@ -51,7 +51,7 @@ COMMANDS = ["BLACK", "DISP", "DTC", "EVAL", "FEN", "FORCE", "GO", "HELP", "?", "
             "PERFT", "TESTHASHING", "GENMSTATS", "GENPSQ", "ACCEPTED", "ANALYZE", "BK",
             "COMPUTER", "DRAW", "EASY", "EDIT", "HARD", "HINT", "ICS", "NAME", "NOPOST", "OTIM",
             "PAUSE", "PING", "POST", "PROTOVER", "QMARK", "RANDOM", "RATING", "REJECTED",
-            "REMOVE", "RESULT", "RESUME", "USERMOVE", "VARIANT", "XBOARD"]
+            "REMOVE", "RESULT", "RESUME", "USERMOVE", "VARIANT", "XBOARD", "CORES"]
 
 # What a command does to the board whatever its arguments; None: nothing.
 def board_after(command, fen):

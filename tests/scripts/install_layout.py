@@ -42,8 +42,8 @@ commands = """BLACK DISP DTC EVAL FEN FORCE GO HELP ? LEVEL MOVE MOVES NEW PLAYO
 SD SETBOARD ST TIME WHITE APPLY ATTACKS BENCH DIV DUMPPAWNS DUMPPGN EPD HASH PERFT TESTHASHING
 GENMSTATS GENPSQ ACCEPTED ANALYZE BK COMPUTER DRAW EASY EDIT HARD HINT ICS NAME NOPOST OTIM
 PAUSE PING POST PROTOVER QMARK RANDOM RATING REJECTED REMOVE RESULT RESUME USERMOVE VARIANT
-XBOARD""".split()
-assert len(commands) == 60
+XBOARD CORES""".split()
+assert len(commands) == 61
 plain = subprocess.run(["col", "-b"], input=text, capture_output=True, text=True).stdout
 words = set(plain.replace(",", " ").replace(".", " ").split())
 missing = [c for c in commands if c not in words]

@@ -217,6 +217,7 @@ class Handshake(Case):
             "option name Ponder type check default false",
             "option name MultiPV type spin default 1 min 1 max 64",
             "option name Move Overhead type spin default 30 min 0 max 5000",
+            "option name Threads type spin default 1 min 1 max 64",
         ])
         self.assertEqual(self.uci.sync(), [])
         self.uci.quit()
@@ -256,6 +257,8 @@ class Options(Case):
         ("setoption name Move Overhead value -5", r"setoption: Move Overhead takes a number.*"),
         ("setoption name Move Overhead value 5001", r"setoption: Move Overhead takes a number.*"),
         ("setoption name Ponder value maybe", r"setoption: Ponder is true or false.*"),
+        ("setoption name Threads value 0", r"setoption: Threads takes a number from 1 to 64, not 0.*"),
+        ("setoption name Threads value 65", r"setoption: Threads takes a number .*not 65.*"),
         ("setoption name Contempt value 10", r"setoption: no option Contempt"),
     ]
 
@@ -280,6 +283,22 @@ class Options(Case):
             self.assertEqual(self.uci.sync(), [], line)
         search = self.uci.go("depth 2")
         self.assertEqual([int(i["multipv"]) for i in search.infos], [1, 2, 1, 2])
+        self.uci.quit()
+
+    def test_threads_search_and_stop_like_one(self):
+        # Helpers share the table and end with the main thread: stop, a depth limit and a
+        # move-list position work as with one thread, and the count can go down again.
+        self.uci.send("setoption name Threads value 4")
+        self.assertEqual(self.uci.sync(), [])
+        self.uci.set_position(moves=["e2e4", "e7e5", "g1f3"])
+        self.assertEqual(self.uci.go("depth 6").last()["depth"], "6")
+        self.uci.send("go infinite")
+        self.uci.send("isready")
+        self.uci.send("stop")
+        self.uci.collect()
+        self.uci.send("setoption name Threads value 1")
+        self.assertEqual(self.uci.sync(), [])
+        self.uci.go("depth 3")
         self.uci.quit()
 
     def test_clear_hash_and_ucinewgame_empty_the_table(self):

@@ -103,7 +103,7 @@ TEST_F(Search, FiftyMoveRuleAndMateDistanceWindow) {
 TEST_F(Search, ProbeAdjustsMateScoresAndHonoursItsConditions) {
   Board b = position("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
   const Move m = move_of(b, "a1a7");
-  TT_Entry& e = engine->tt_slot(b);
+  TT_Slot& e = engine->tt_slot(b);
   struct Case {
     Score stored;
     int entry_depth, depth, ply, half_move_clock;
@@ -122,7 +122,7 @@ TEST_F(Search, ProbeAdjustsMateScoresAndHonoursItsConditions) {
   for (const Case& c : cases) {
     engine->reset();
     b.half_move_clock = std::uint16_t(c.half_move_clock);
-    e = TT_Entry{b.hash, m, c.stored, std::int8_t(c.entry_depth), BOUND_EXACT};
+    e.store(TT_Entry{b.hash, m, c.stored, std::int8_t(c.entry_depth), BOUND_EXACT});
     if (c.repeated) engine->rt_push(b);
     Move_Vector pv;
     engine->nodes = 0;
@@ -140,16 +140,16 @@ TEST_F(Search, ProbeAdjustsMateScoresAndHonoursItsConditions) {
   // An exact entry without a move returns its score with an empty variation.
   engine->reset();
   b.half_move_clock = 0;
-  e = TT_Entry{b.hash, NULL_MOVE, 42, 3, BOUND_EXACT};
+  e.store(TT_Entry{b.hash, NULL_MOVE, 42, 3, BOUND_EXACT});
   Move_Vector pv;
   EXPECT_EQ(engine->search_with_memory(b, 2, 1, pv, -30000, 30000, true), 42);
   EXPECT_EQ(pv.count, 0);
   // Bounds narrow the window: a lower bound at or above beta ends the node.
-  e = TT_Entry{b.hash, m, 500, 9, BOUND_LOWER};
+  e.store(TT_Entry{b.hash, m, 500, 9, BOUND_LOWER});
   engine->nodes = 0;
   EXPECT_EQ(engine->search_with_memory(b, 2, 1, pv, -100, 300, true), 500);
   EXPECT_EQ(engine->nodes, 1u);
-  e = TT_Entry{b.hash, m, -500, 9, BOUND_UPPER};
+  e.store(TT_Entry{b.hash, m, -500, 9, BOUND_UPPER});
   EXPECT_EQ(engine->search_with_memory(b, 2, 1, pv, -100, 300, true), -100);
 }
 

@@ -81,11 +81,11 @@ TEST(Transposition_Store, SlotBoundAndCounters) {
                {-5, 10, 50, BOUND_UPPER}};
   for (const Case& c : cases) {
     e->tt_update(b, 5, 3, pv, c.s, c.alpha, c.beta);
-    EXPECT_EQ(e->tt[7].bound, c.bound) << c.s;
-    EXPECT_EQ(e->tt[7].score, c.s);
-    EXPECT_EQ(e->tt[7].key, b.hash);
-    EXPECT_EQ(e->tt[7].best_move, E2E4);
-    EXPECT_EQ(e->tt[7].depth, 5);
+    EXPECT_EQ(e->tt[7].load().bound, c.bound) << c.s;
+    EXPECT_EQ(e->tt[7].load().score, c.s);
+    EXPECT_EQ(e->tt[7].load().key, b.hash);
+    EXPECT_EQ(e->tt[7].load().best_move, E2E4);
+    EXPECT_EQ(e->tt[7].load().depth, 5);
   }
   EXPECT_EQ(e->tt_writes, 5u);
   EXPECT_EQ(e->tt_collisions, 0u);
@@ -93,7 +93,7 @@ TEST(Transposition_Store, SlotBoundAndCounters) {
   const Board c = board_with_hash(3 * 1048576ULL + 7);
   e->tt_update(c, 200, 0, pv, 0, -1, 1);
   EXPECT_EQ(e->tt_collisions, 1u);
-  EXPECT_EQ(e->tt[7].depth, 200 - 256);  // the low 8 bits, as a negative depth
+  EXPECT_EQ(e->tt[7].load().depth, 200 - 256);  // the low 8 bits, as a negative depth
   EXPECT_EQ(e->tt_move(b), NULL_MOVE);
   EXPECT_EQ(e->tt_misses, 1u);
   EXPECT_EQ(e->tt_move(c), E2E4);
@@ -105,15 +105,15 @@ TEST(Transposition_Store, ResultWithoutMoveNeverReplaces) {
   const Board b = board_with_hash(0xabc00001);
   const Move_Vector empty;
   e->tt_update(b, 3, 0, empty, -40, -20, 20);  // empty slot: written with NULL_MOVE
-  EXPECT_EQ(e->tt_slot(b).bound, BOUND_UPPER);
-  EXPECT_EQ(e->tt_slot(b).best_move, NULL_MOVE);
+  EXPECT_EQ(e->tt_slot(b).load().bound, BOUND_UPPER);
+  EXPECT_EQ(e->tt_slot(b).load().best_move, NULL_MOVE);
   e->tt_update(b, 4, 0, Move_Vector(G1F3), 10, -20, 20);
   e->tt_update(b, 9, 0, empty, -90, -20, 20);  // occupied: nothing stored
-  EXPECT_EQ(e->tt_slot(b).best_move, G1F3);
-  EXPECT_EQ(e->tt_slot(b).depth, 4);
+  EXPECT_EQ(e->tt_slot(b).load().best_move, G1F3);
+  EXPECT_EQ(e->tt_slot(b).load().depth, 4);
   EXPECT_EQ(e->tt_writes, 2u);
   e->reset();
-  EXPECT_EQ(e->tt_slot(b).key, 0u);
+  EXPECT_EQ(e->tt_slot(b).load().key, 0u);
   EXPECT_EQ(e->tt_writes, 0u);
 }
 
@@ -130,7 +130,7 @@ TEST(Transposition_Store, MateScoresCountFromTheNode) {
                {-19745, 2, -19747},        {300, 7, 300}};
   for (const Case& c : cases) {
     e->tt_update(b, 2, c.ply, pv, c.s, -30000, 30000);
-    EXPECT_EQ(e->tt_slot(b).score, c.stored) << c.s << " at ply " << c.ply;
+    EXPECT_EQ(e->tt_slot(b).load().score, c.stored) << c.s << " at ply " << c.ply;
   }
 }
 
