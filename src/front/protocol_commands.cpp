@@ -206,19 +206,23 @@ std::size_t entries_for(std::int64_t megabytes) {
 }
 
 // Resizes the transposition table, or says why not and keeps the old one.
-void resize_table(std::size_t entries, const std::string& command) {
-  if (!Session::engine->resize_table(entries))
-    *Session::out << "Error (cannot allocate " << entries * ENTRY_BYTES / (1024 * 1024)
-                  << " MB for the table): " << command << "\n";
+bool resize_table(std::size_t entries, const std::string& command) {
+  if (Session::engine->resize_table(entries)) return true;
+  *Session::out << "Error (cannot allocate " << entries * ENTRY_BYTES / (1024 * 1024)
+                << " MB for the table): " << command << "\n";
+  return false;
 }
 
 }  // namespace
 
-// MEMORY N: the transposition table takes the megabytes left after the fixed tables.
+// MEMORY N: the transposition table takes the megabytes left after the fixed tables,
+// unless its size was chosen with the Hash option: xboard sends MEMORY after the options
+// and again before every game, which would undo the choice at once.
 bool cmd_memory(const string_vector& words) {
   if (words.size() < 2) return true;
   const int32 megabytes = parse_int32(words[1], "MEMORY");
   if (megabytes < 1) out_of_range("MEMORY", words[1]);
+  if (Session::hash_chosen) return true;
   resize_table(entries_for(std::int64_t(megabytes) - FIXED_TABLES_MB), "memory " + words[1]);
   return true;
 }
@@ -233,7 +237,7 @@ bool cmd_option(const string_vector& words) {
   if (name == "Hash" && equals != std::string::npos) {
     const int32 megabytes = parse_int32(value, "OPTION Hash");
     if (megabytes < 1 || megabytes > 4096) out_of_range("OPTION Hash", value);
-    resize_table(entries_for(megabytes), "option " + text);
+    if (resize_table(entries_for(megabytes), "option " + text)) Session::hash_chosen = true;
   } else if (name == "Clear Hash") {
     Session::engine->clear_table();
   } else {

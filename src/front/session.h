@@ -71,6 +71,9 @@ class Session {
   // what a takeback gives back.
   static bool game_over;
   static bool running_before_end;
+  // The table's size was chosen with the Hash option. MEMORY, which a front end sends
+  // before every game from its general setting for all engines, then leaves it alone.
+  static bool hash_chosen;
   // The Universal Chess Interface: the search GO asked for, and the options MultiPV and
   // Move Overhead (milliseconds taken off every budget for the front end's lag).
   static Uci_Request uci;

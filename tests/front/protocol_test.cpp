@@ -521,6 +521,7 @@ TEST_F(Protocol_Test, TakebackAfterTheEndResumesTheGame) {
 }
 
 TEST_F(Protocol_Test, MemoryAndHashSizeTheTable) {
+  Session::hash_chosen = false;
   struct Case {
     const char* line;
     std::size_t entries;
@@ -531,6 +532,7 @@ TEST_F(Protocol_Test, MemoryAndHashSizeTheTable) {
       {"option Hash=16", std::size_t(1) << 20},  // the default again
       {"option Hash=100", std::size_t(1) << 22},
   };
+  EXPECT_EQ(run({"memory 2000000000"}).rfind("Error (cannot allocate", 0), 0u);
   for (const Case& c : cases) {
     EXPECT_EQ(run({c.line}), "") << c.line;
     EXPECT_EQ(Session::engine->table_entries(), c.entries) << c.line;
@@ -542,10 +544,30 @@ TEST_F(Protocol_Test, MemoryAndHashSizeTheTable) {
   EXPECT_NE(err.find("MEMORY: 0 is out of range"), std::string::npos) << err;
   EXPECT_NE(err.find("OPTION Hash: 4097 is out of range"), std::string::npos) << err;
   EXPECT_EQ(run({"option Bogus=3"}), "Error (unknown option): option Bogus=3\n");
-  EXPECT_EQ(run({"memory 2000000000"}).rfind("Error (cannot allocate", 0), 0u);
   EXPECT_EQ(Session::engine->table_entries(), std::size_t(1) << 22);
   run({"option Hash=16", "option Clear Hash"});
   EXPECT_EQ(Session::engine->table_entries(), std::size_t(1) << 20);
+}
+
+TEST_F(Protocol_Test, HashOptionOutlivesMemory) {
+  // xboard sends the options first, then MEMORY (from its setting for every engine) before
+  // each game: the size chosen with the option must stay, game after game.
+  Session::hash_chosen = false;
+  run({"memory 68"});
+  EXPECT_EQ(Session::engine->table_entries(), std::size_t(1) << 21);
+  run({"option Hash=256", "memory 68", "new"});
+  EXPECT_EQ(Session::engine->table_entries(), std::size_t(1) << 24);
+  run({"memory 132", "new", "memory 20"});
+  EXPECT_EQ(Session::engine->table_entries(), std::size_t(1) << 24);
+  // A refused Hash chooses nothing: MEMORY still sizes the table.
+  Session::hash_chosen = false;
+  testing::internal::CaptureStderr();
+  run({"option Hash=0"});
+  testing::internal::GetCapturedStderr();
+  run({"memory 68"});
+  EXPECT_EQ(Session::engine->table_entries(), std::size_t(1) << 21);
+  run({"option Hash=16"});
+  Session::hash_chosen = false;
 }
 
 TEST_F(Protocol_Test, ConsoleMovesTypedAlone) {
