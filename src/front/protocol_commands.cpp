@@ -182,6 +182,10 @@ bool cmd_hint(const string_vector&) {
   engine.set_fixed_time(HINT_SEARCH_MS);
   Session::prepare_search();
   engine.settings.show_thinking = false;
+  // The short search runs its whole time without looking at the input: a command sent
+  // after HINT would cut it short (and a hint of an unfinished first iteration can be any
+  // move), and POST, which the poll runs at once, would switch its thinking on.
+  engine.settings.watch_input = false;
   Move_Vector pv;
   engine.compute_pv(Session::board, 256, pv);
   engine.controls = saved;
