@@ -167,6 +167,13 @@ def unknown_commands(entries, slot):
             and t.startswith("Unrecognized command")]
 
 
+def impossible_moves(raw):
+    """The moves xboard found impossible on its board: a move an engine sent that does not
+    fit the game as xboard sees it (a desynchronised board). xboard also logs an empty one
+    of its own on entering analysis mode, whatever the engine; that one is left out."""
+    return re.findall(r"^Impossible move (\S+), type = \d+$", raw, re.M)
+
+
 WRAPPER = """#!/bin/sh
 # Runs the engine on xboard's pipes and appends its exit status to a file. A termination
 # signal sent to this script is passed on to the engine, whose status is still recorded.

@@ -26,14 +26,11 @@ from xboard_gui import FEN_LINE, Gui_Error, Xboard, crashed  # noqa: E402
 
 ENGINE = sys.argv[1]
 THINKING = r" *\d+ +-?\d+ +\d+ +\d+   .*"
-# xboard writes this itself when it enters analysis mode, whatever the engine (it does so
-# with Fairy-Max too): the parse of an empty move, not a move of the game.
-XBOARD_OWN = "Impossible move , type = 0"
 ANALYSED = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"
 
 
-def clean_log(x, allowed=()):
-    bad = [line for line in x.desync_lines() if line not in allowed]
+def clean_log(x):
+    bad = x.desync_lines()
     assert not bad, "xboard's log shows:\n  " + "\n  ".join(bad[:10])
 
 
@@ -134,7 +131,7 @@ def analysis(x):
     time.sleep(1)
     lines = engine_lines(x, 0, None)
     assert not [t for t in lines if t.startswith("move ")], "a move in analysis mode"
-    clean_log(x, allowed=(XBOARD_OWN,))
+    clean_log(x)
 
 
 def engine_size_kb(x):

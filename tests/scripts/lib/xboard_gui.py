@@ -16,17 +16,18 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "scripts"))
-from xboard_harness import (GAMES_DIR, NORMAL_EXITS, XBOARD, engine_exits,  # noqa: E402
+from xboard_harness import (NORMAL_EXITS, XBOARD, engine_exits,  # noqa: E402
                             install_missing, read_log, start_display, stop, write_wrapper)
 
 PACKAGES = {"xboard": XBOARD, "xvfb": "/usr/bin/Xvfb", "xdotool": "/usr/bin/xdotool",
-            "xclip": "/usr/bin/xclip", "fairymax": GAMES_DIR + "/fairymax"}
+            "xclip": "/usr/bin/xclip"}
 
 FEN_LINE = r"[1-8pnbrqkPNBRQK/]+ [wb] [KQkq-]+ [a-h1-8-]+ \d+ \d+"
 
 # What xboard writes to its log when a move it got or made does not fit its board, or when
-# an engine's line is refused: a desynchronised game shows one of these.
-DESYNC = re.compile(r"Impossible move|Illegal move|illegal move|Undoing extra move|"
+# an engine's line is refused: a desynchronised game shows one of these. (xboard logs an
+# empty impossible move of its own on entering analysis mode, whatever the engine.)
+DESYNC = re.compile(r"Impossible move \S+,|Illegal move|illegal move|Undoing extra move|"
                     r"Error writing to|Unrecognized command|Error \(")
 
 
