@@ -42,6 +42,51 @@ bool find_legal_move(const Board& b, const std::string& text, Move& m) {
   return false;
 }
 
+namespace {
+
+Coord capturable_en_passant(const Board& b) {
+  const Coord square = b.en_passant_square;
+  if (square == 0) return 0;
+  return (b.get_pawn_attacks(b.to_move) & (bitboard(1) << square)) ? square : 0;
+}
+
+bool same_position(const Board& a, const Board& b) {
+  for (int c = 0; c < 2; ++c)
+    if (a.by_color[c] != b.by_color[c]) return false;
+  for (int k = 0; k < 6; ++k)
+    if (a.by_kind[k] != b.by_kind[k]) return false;
+  return a.to_move == b.to_move &&
+         (a.castling_flags & ALL_CASTLING_RIGHTS) == (b.castling_flags & ALL_CASTLING_RIGHTS) &&
+         a.half_move_clock == b.half_move_clock && a.full_move_number == b.full_move_number &&
+         capturable_en_passant(a) == capturable_en_passant(b);
+}
+
+}  // namespace
+
+bool move_between(const Board& from, const Board& to, Move& m) {
+  Move_Vector moves(from);
+  for (uint8 i = 0; i < moves.count; ++i) {
+    Board copy = from;
+    if (copy.apply(moves.moves[i]) && same_position(copy, to)) {
+      m = moves.moves[i];
+      return true;
+    }
+  }
+  return false;
+}
+
+void Session::take_position(const Board& b) {
+  Move m;
+  if (!move_between(board, b, m)) {
+    set_position(b);
+    return;
+  }
+  history.push_back(board);
+  board.apply(m);
+  engine->rt_push(board);
+  game_over = false;
+}
+
 void Session::play(const Move& m) {
   history.push_back(board);
   const bool legal = board.apply(m);

@@ -15,3 +15,8 @@ Status game_status(const Board& b);
 // move of b (too short, not a square pair, an empty origin, an illegal or missing promotion,
 // a move the board refuses).
 bool find_legal_move(const Board& b, const std::string& text, Move& m);
+
+// Finds the legal move of from that leads to the position to: the same pieces, side to
+// move, castling rights, clocks and en-passant capture (an en-passant square where no pawn
+// can take counts as none, as front ends write it either way). True and the move in m.
+bool move_between(const Board& from, const Board& to, Move& m);
