@@ -63,27 +63,42 @@ bool same_position(const Board& a, const Board& b) {
 
 }  // namespace
 
-bool move_between(const Board& from, const Board& to, Move& m) {
-  Move_Vector moves(from);
-  for (uint8 i = 0; i < moves.count; ++i) {
-    Board copy = from;
-    if (copy.apply(moves.moves[i]) && same_position(copy, to)) {
-      m = moves.moves[i];
-      return true;
+int moves_between(const Board& from, const Board& to, Move path[2]) {
+  Move_Vector first(from);
+  for (int plies = 1; plies <= 2; ++plies) {
+    for (uint8 i = 0; i < first.count; ++i) {
+      Board after = from;
+      if (!after.apply(first.moves[i])) continue;
+      path[0] = first.moves[i];
+      if (plies == 1) {
+        if (same_position(after, to)) return 1;
+        continue;
+      }
+      Move_Vector second(after);
+      for (uint8 j = 0; j < second.count; ++j) {
+        Board last = after;
+        if (last.apply(second.moves[j]) && same_position(last, to)) {
+          path[1] = second.moves[j];
+          return 2;
+        }
+      }
     }
   }
-  return false;
+  return 0;
 }
 
 void Session::take_position(const Board& b) {
-  Move m;
-  if (!move_between(board, b, m)) {
+  Move path[2];
+  const int plies = moves_between(board, b, path);
+  if (plies == 0) {
     set_position(b);
     return;
   }
-  history.push_back(board);
-  board.apply(m);
-  engine->rt_push(board);
+  for (int i = 0; i < plies; ++i) {
+    history.push_back(board);
+    board.apply(path[i]);
+    engine->rt_push(board);
+  }
   game_over = false;
 }
 

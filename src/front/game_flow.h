@@ -16,7 +16,8 @@ Status game_status(const Board& b);
 // a move the board refuses).
 bool find_legal_move(const Board& b, const std::string& text, Move& m);
 
-// Finds the legal move of from that leads to the position to: the same pieces, side to
-// move, castling rights, clocks and en-passant capture (an en-passant square where no pawn
-// can take counts as none, as front ends write it either way). True and the move in m.
-bool move_between(const Board& from, const Board& to, Move& m);
+// Finds the legal moves, one or two in a row, that lead from the position from to the
+// position to: the same pieces, side to move, castling rights, clocks and en-passant
+// capture (an en-passant square where no pawn can take counts as none, as front ends write
+// it either way). Returns how many (the moves in path), 0 when no such moves exist.
+int moves_between(const Board& from, const Board& to, Move path[2]);

@@ -102,9 +102,11 @@ class Session {
   // The game position set by other means than a move: the floor of the history.
   static void set_position(const Board& b);
   // The position a front end sets with SETBOARD. Some hand over every position of the game
-  // (an analyser sent each one, book moves played for the engine) and take moves back with
-  // UNDO later: a position one legal move after the game's is played as that move, so that
-  // the positions before it are still known; any other becomes the floor of the history.
+  // (an analyser sent each one; a book move played for the engine, sent as the position
+  // after the opponent's move and the book's reply) and take moves back with UNDO later: a
+  // position one or two legal moves after the game's is reached by playing those moves, so
+  // that the positions before them are still known; any other becomes the floor of the
+  // history.
   static void take_position(const Board& b);
   // Writes the result line of a finished game and freezes the engine.
   static void handle_end_of_game(Status status);

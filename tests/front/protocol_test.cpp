@@ -521,17 +521,21 @@ TEST_F(Protocol_Test, TakebackAfterTheEndResumesTheGame) {
 }
 
 // Some front ends hand the engine each position of the game with SETBOARD (an analyser
-// sent every position, or book moves played for the engine) and later take moves back with
-// UNDO: a position one legal move after the game's is played as that move.
-TEST_F(Protocol_Test, SetboardOfTheNextPositionIsAMoveOfTheGame) {
+// sent every position; a book move played for the engine, sent as the position after the
+// opponent's move and the book's reply) and later take moves back with UNDO: a position one
+// or two legal moves after the game's is reached by playing those moves.
+TEST_F(Protocol_Test, SetboardOfALaterPositionPlaysTheMovesToIt) {
   const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
   // As such a front end writes them: no en-passant square where no pawn can take there.
   const char* after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
   const char* after_e6 = "rnbqkbnr/pppp1ppp/4p3/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2";
+  const char* after_d5 = "rnbqkbnr/ppp2ppp/4p3/3p4/3PP3/8/PPP2PPP/RNBQKBNR w KQkq - 0 3";
   run({"new", "force", std::string("setboard ") + start, std::string("setboard ") + after_e4,
-       std::string("setboard ") + after_e6});
-  EXPECT_EQ(Session::history.size(), 2u);
-  EXPECT_EQ(Session::engine->rt.size(), 2u);
+       std::string("setboard ") + after_e6, std::string("setboard ") + after_d5});
+  EXPECT_EQ(Session::history.size(), 4u);
+  EXPECT_EQ(Session::engine->rt.size(), 4u);
+  EXPECT_EQ(run({"remove"}), "");
+  EXPECT_EQ(Session::board.to_fen(), "rnbqkbnr/pppp1ppp/4p3/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
   EXPECT_EQ(run({"undo", "undo"}), "");
   EXPECT_EQ(Session::board.to_fen(), start);
   EXPECT_EQ(Session::engine->rt.size(), 0u);
@@ -539,27 +543,35 @@ TEST_F(Protocol_Test, SetboardOfTheNextPositionIsAMoveOfTheGame) {
   struct Case {
     const char* before;
     const char* after;
-    bool move;
+    std::size_t plies;  // the moves played to reach it; 0: a new start
   } cases[] = {
       // An en-passant square that a pawn can take on is part of the position.
-      {"4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1", "4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", true},
-      {"4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1", "4k3/8/8/8/3pP3/8/8/4K3 b - - 0 1", false},
+      {"4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1", "4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", 1},
+      {"4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1", "4k3/8/8/8/3pP3/8/8/4K3 b - - 0 1", 0},
       // Castling: the rights go with the king's move; a position that keeps them is new.
-      {"4k3/8/8/8/8/8/8/4K2R w K - 3 9", "4k3/8/8/8/8/8/8/5RK1 b - - 4 9", true},
-      {"4k3/8/8/8/8/8/8/4K2R w K - 3 9", "4k3/8/8/8/8/8/8/4KR2 b K - 4 9", false},
-      // The clocks must follow from the move too.
-      {"4k3/8/8/8/8/8/8/R3K3 w - - 7 30", "4k3/8/8/8/8/8/8/1R2K3 b - - 8 30", true},
-      {"4k3/8/8/8/8/8/8/R3K3 w - - 7 30", "4k3/8/8/8/8/8/8/1R2K3 b - - 0 30", false},
-      {"4k3/8/8/8/8/8/8/R3K3 w - - 7 30", "4k3/8/8/8/8/8/8/1R2K3 b - - 8 31", false},
-      // Two moves on, or the same position: a new start.
-      {"4k3/8/8/8/8/8/8/R3K3 w - - 7 30", "3k4/8/8/8/8/8/8/1R2K3 w - - 9 31", false},
-      {"4k3/8/8/8/8/8/8/R3K3 w - - 7 30", "4k3/8/8/8/8/8/8/R3K3 w - - 7 30", false},
+      {"4k3/8/8/8/8/8/8/4K2R w K - 3 9", "4k3/8/8/8/8/8/8/5RK1 b - - 4 9", 1},
+      {"4k3/8/8/8/8/8/8/4K2R w K - 3 9", "4k3/8/8/8/8/8/8/4KR2 b K - 4 9", 0},
+      // The clocks must follow from the moves too.
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 7 30", "4k3/8/8/8/8/8/8/1R2K3 b - - 8 30", 1},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 7 30", "4k3/8/8/8/8/8/8/1R2K3 b - - 0 30", 0},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 7 30", "4k3/8/8/8/8/8/8/1R2K3 b - - 8 31", 0},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 7 30", "3k4/8/8/8/8/8/8/1R2K3 w - - 9 31", 2},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 7 30", "3k4/8/8/8/8/8/8/1R2K3 w - - 9 30", 0},
+      // Three moves on, or the same position: a new start.
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 7 30", "3k4/8/8/8/8/8/8/2R1K3 b - - 10 31", 0},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 7 30", "4k3/8/8/8/8/8/8/R3K3 w - - 7 30", 0},
   };
   for (const Case& c : cases) {
     run({"new", "force", std::string("setboard ") + c.before, std::string("setboard ") + c.after});
-    EXPECT_EQ(Session::history.size(), c.move ? 1u : 0u) << c.after;
-    EXPECT_EQ(run({"undo"}), c.move ? "" : "Error (no move to take back): undo\n") << c.after;
-    EXPECT_EQ(Session::board.to_fen(), c.move ? c.before : c.after) << c.after;
+    EXPECT_EQ(Session::history.size(), c.plies) << c.after;
+    EXPECT_EQ(Session::engine->rt.size(), c.plies) << c.after;
+    if (c.plies == 0) {
+      EXPECT_EQ(run({"undo"}), "Error (no move to take back): undo\n") << c.after;
+      EXPECT_EQ(Session::board.to_fen(), c.after) << c.after;
+    } else {
+      EXPECT_EQ(run({c.plies == 1 ? "undo" : "remove"}), "") << c.after;
+      EXPECT_EQ(Session::board.to_fen(), c.before) << c.after;
+    }
   }
   // The positions handed over count for repetitions as played ones do: twice round, and
   // the start position has come back twice (as with the moves, ThirdRepetitionEndsTheGame).
