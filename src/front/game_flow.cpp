@@ -44,6 +44,7 @@ bool find_legal_move(const Board& b, const std::string& text, Move& m) {
 
 namespace {
 
+// The en-passant square of b when a pawn of the side to move could take there, else 0.
 Coord capturable_en_passant(const Board& b) {
   const Coord square = b.en_passant_square;
   if (square == 0) return 0;
@@ -96,7 +97,8 @@ void Session::take_position(const Board& b) {
   }
   for (int i = 0; i < plies; ++i) {
     history.push_back(board);
-    board.apply(path[i]);
+    const bool legal = board.apply(path[i]);
+    KV_ASSERT(legal);
     engine->rt_push(board);
   }
   game_over = false;

@@ -37,6 +37,7 @@ class Protocol_Test : public ::testing::Test {
     saved_protocol = Session::protocol;
     saved_quiet = Session::quiet;
     Session::ponder = false;
+    Session::hash_chosen = false;
     run({"new"});
   }
   void TearDown() override {
@@ -589,7 +590,6 @@ TEST_F(Protocol_Test, SetboardOfALaterPositionPlaysTheMovesToIt) {
 }
 
 TEST_F(Protocol_Test, MemoryAndHashSizeTheTable) {
-  Session::hash_chosen = false;
   struct Case {
     const char* line;
     std::size_t entries;
@@ -620,7 +620,6 @@ TEST_F(Protocol_Test, MemoryAndHashSizeTheTable) {
 TEST_F(Protocol_Test, HashOptionOutlivesMemory) {
   // xboard sends the options first, then MEMORY (from its setting for every engine) before
   // each game: the size chosen with the option must stay, game after game.
-  Session::hash_chosen = false;
   run({"memory 68"});
   EXPECT_EQ(Session::engine->table_entries(), std::size_t(1) << 21);
   run({"option Hash=256", "memory 68", "new"});
@@ -635,7 +634,6 @@ TEST_F(Protocol_Test, HashOptionOutlivesMemory) {
   run({"memory 68"});
   EXPECT_EQ(Session::engine->table_entries(), std::size_t(1) << 21);
   run({"option Hash=16"});
-  Session::hash_chosen = false;
 }
 
 TEST_F(Protocol_Test, ConsoleMovesTypedAlone) {

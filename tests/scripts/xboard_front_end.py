@@ -52,8 +52,8 @@ def run(name, case, arguments):
         raise
     finally:
         exits = x.close()
+        x.remove_scratch()
     assert exits and not crashed(exits), "Korvane's exit statuses: %s" % exits
-    x.remove_scratch()
     print("%s: ok" % name)
 
 
