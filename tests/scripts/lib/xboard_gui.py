@@ -17,18 +17,18 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "scripts"))
 from xboard_harness import (NORMAL_EXITS, XBOARD, engine_exits,  # noqa: E402
-                            install_missing, read_log, start_display, stop, write_wrapper)
+                            impossible_moves, install_missing, read_log, start_display, stop,
+                            write_wrapper)
 
 PACKAGES = {"xboard": XBOARD, "xvfb": "/usr/bin/Xvfb", "xdotool": "/usr/bin/xdotool",
             "xclip": "/usr/bin/xclip"}
 
 FEN_LINE = r"[1-8pnbrqkPNBRQK/]+ [wb] [KQkq-]+ [a-h1-8-]+ \d+ \d+"
 
-# What xboard writes to its log when a move it got or made does not fit its board, or when
-# an engine's line is refused: a desynchronised game shows one of these. (xboard logs an
-# empty impossible move of its own on entering analysis mode, whatever the engine.)
-DESYNC = re.compile(r"Impossible move \S+,|Illegal move|illegal move|Undoing extra move|"
-                    r"Error writing to|Unrecognized command|Error \(")
+# What xboard writes to its log when an engine's line is refused or an engine is lost; with
+# the impossible moves (xboard_harness.impossible_moves), what a desynchronised game shows.
+DESYNC = re.compile(r"Illegal move|illegal move|Undoing extra move|Error writing to|"
+                    r"Unrecognized command|Error \(")
 
 
 class Gui_Error(AssertionError):
@@ -165,7 +165,9 @@ class Xboard:
 
     def desync_lines(self):
         """Every line of the log that shows a desynchronised game or a refused line."""
-        return [line for line in self.raw_log().splitlines() if DESYNC.search(line)]
+        raw = self.raw_log()
+        return ([line for line in raw.splitlines() if DESYNC.search(line)] +
+                ["Impossible move " + m for m in impossible_moves(raw)])
 
     # The end.
 
