@@ -168,6 +168,26 @@ def unknown_commands(entries, slot):
             and t.startswith("Unrecognized command")]
 
 
+def impossible_moves(raw):
+    """The moves xboard found impossible on its board after a line of an engine's: a move
+    that does not fit the game as xboard sees it (a desynchronised board). Left out: the
+    empty one xboard logs of its own on entering analysis mode, whatever the engine, and
+    those it logs after a thinking line (it reads the first move of every line on its
+    current board, and a line written just before the user steps back or a move is made is
+    read after it, on the new position)."""
+    found = []
+    last_engine_line = ""
+    for line in raw.splitlines():
+        sent = re.match(r"^\d+ <(first|second) ?: (.*)$", line)
+        if sent:
+            last_engine_line = sent.group(2)
+            continue
+        impossible = re.match(r"^Impossible move (\S+), type = \d+$", line)
+        if impossible and not re.match(r"^ *\d+ +-?\d+ +\d+ +\d+ ", last_engine_line):
+            found.append(impossible.group(1))
+    return found
+
+
 WRAPPER = """#!/bin/sh
 # Runs the engine on xboard's pipes and appends its exit status to a file. A termination
 # signal sent to this script is passed on to the engine, whose status is still recorded.

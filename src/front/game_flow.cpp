@@ -42,6 +42,68 @@ bool find_legal_move(const Board& b, const std::string& text, Move& m) {
   return false;
 }
 
+namespace {
+
+// The en-passant square of b when a pawn of the side to move could take there, else 0.
+Coord capturable_en_passant(const Board& b) {
+  const Coord square = b.en_passant_square;
+  if (square == 0) return 0;
+  return (b.get_pawn_attacks(b.to_move) & (bitboard(1) << square)) ? square : 0;
+}
+
+bool same_position(const Board& a, const Board& b) {
+  for (int c = 0; c < 2; ++c)
+    if (a.by_color[c] != b.by_color[c]) return false;
+  for (int k = 0; k < 6; ++k)
+    if (a.by_kind[k] != b.by_kind[k]) return false;
+  return a.to_move == b.to_move &&
+         (a.castling_flags & ALL_CASTLING_RIGHTS) == (b.castling_flags & ALL_CASTLING_RIGHTS) &&
+         a.half_move_clock == b.half_move_clock && a.full_move_number == b.full_move_number &&
+         capturable_en_passant(a) == capturable_en_passant(b);
+}
+
+}  // namespace
+
+int moves_between(const Board& from, const Board& to, Move path[2]) {
+  Move_Vector first(from);
+  for (int plies = 1; plies <= 2; ++plies) {
+    for (uint8 i = 0; i < first.count; ++i) {
+      Board after = from;
+      if (!after.apply(first.moves[i])) continue;
+      path[0] = first.moves[i];
+      if (plies == 1) {
+        if (same_position(after, to)) return 1;
+        continue;
+      }
+      Move_Vector second(after);
+      for (uint8 j = 0; j < second.count; ++j) {
+        Board last = after;
+        if (last.apply(second.moves[j]) && same_position(last, to)) {
+          path[1] = second.moves[j];
+          return 2;
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+void Session::take_position(const Board& b) {
+  Move path[2];
+  const int plies = moves_between(board, b, path);
+  if (plies == 0) {
+    set_position(b);
+    return;
+  }
+  for (int i = 0; i < plies; ++i) {
+    history.push_back(board);
+    const bool legal = board.apply(path[i]);
+    KV_ASSERT(legal);
+    engine->rt_push(board);
+  }
+  game_over = false;
+}
+
 void Session::play(const Move& m) {
   history.push_back(board);
   const bool legal = board.apply(m);

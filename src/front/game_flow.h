@@ -15,3 +15,9 @@ Status game_status(const Board& b);
 // move of b (too short, not a square pair, an empty origin, an illegal or missing promotion,
 // a move the board refuses).
 bool find_legal_move(const Board& b, const std::string& text, Move& m);
+
+// Finds the legal moves, one or two in a row, that lead from the position from to the
+// position to: the same pieces, side to move, castling rights, clocks and en-passant
+// capture (an en-passant square where no pawn can take counts as none, as front ends write
+// it either way). Returns how many (the moves in path), 0 when no such moves exist.
+int moves_between(const Board& from, const Board& to, Move path[2]);

@@ -10,7 +10,7 @@ bool cmd_setboard(const string_vector& words) {
   if (words.size() < 2) throw std::string("Bad FEN: no piece placement");
   Board position = Board::from_fen(string_vector(words.begin() + 1, words.end()), false);
   check_playable(position);
-  Session::set_position(position);
+  Session::take_position(position);
   return true;
 }
 

@@ -190,6 +190,10 @@ bool cmd_hint(const string_vector&) {
   engine.set_fixed_time(HINT_SEARCH_MS);
   Session::prepare_search();
   engine.settings.show_thinking = false;
+  // The short search runs its whole time without looking at the input: a command sent
+  // after HINT would cut it short (and a hint of an unfinished first iteration can be any
+  // move), and POST, which the poll runs at once, would switch its thinking on.
+  engine.settings.watch_input = false;
   Move_Vector pv;
   engine.compute_pv(Session::board, 256, pv);
   engine.controls = saved;
@@ -214,19 +218,23 @@ std::size_t entries_for(std::int64_t megabytes) {
 }
 
 // Resizes the transposition table, or says why not and keeps the old one.
-void resize_table(std::size_t entries, const std::string& command) {
-  if (!Session::engine->resize_table(entries))
-    *Session::out << "Error (cannot allocate " << entries * ENTRY_BYTES / (1024 * 1024)
-                  << " MB for the table): " << command << "\n";
+bool resize_table(std::size_t entries, const std::string& command) {
+  if (Session::engine->resize_table(entries)) return true;
+  *Session::out << "Error (cannot allocate " << entries * ENTRY_BYTES / (1024 * 1024)
+                << " MB for the table): " << command << "\n";
+  return false;
 }
 
 }  // namespace
 
-// MEMORY N: the transposition table takes the megabytes left after the fixed tables.
+// MEMORY N: the transposition table takes the megabytes left after the fixed tables,
+// unless its size was chosen with the Hash option: xboard sends MEMORY after the options
+// and again before every game, which would undo the choice at once.
 bool cmd_memory(const string_vector& words) {
   if (words.size() < 2) return true;
   const int32 megabytes = parse_int32(words[1], "MEMORY");
   if (megabytes < 1) out_of_range("MEMORY", words[1]);
+  if (Session::hash_chosen) return true;
   resize_table(entries_for(std::int64_t(megabytes) - FIXED_TABLES_MB), "memory " + words[1]);
   return true;
 }
@@ -241,7 +249,7 @@ bool cmd_option(const string_vector& words) {
   if (name == "Hash" && equals != std::string::npos) {
     const int32 megabytes = parse_int32(value, "OPTION Hash");
     if (megabytes < 1 || megabytes > 4096) out_of_range("OPTION Hash", value);
-    resize_table(entries_for(megabytes), "option " + text);
+    if (resize_table(entries_for(megabytes), "option " + text)) Session::hash_chosen = true;
   } else if (name == "Clear Hash") {
     Session::engine->clear_table();
   } else {

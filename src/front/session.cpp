@@ -26,6 +26,7 @@ Search_Kind Session::searching = SEARCH_NONE;
 std::vector<Board> Session::history;
 bool Session::game_over = false;
 bool Session::running_before_end = false;
+bool Session::hash_chosen = false;
 Uci_Request Session::uci;
 int Session::multipv = 1;
 int Session::move_overhead = 30;
@@ -45,6 +46,7 @@ void Session::init() {
   searching = SEARCH_NONE;
   history.clear();
   game_over = false;
+  hash_chosen = false;
   if (is_terminal(input.descriptor())) {
     // A person at a terminal starts a game at once, as after NEW: the engine plays Black.
     running = true;

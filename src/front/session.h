@@ -70,6 +70,9 @@ class Session {
   // what a takeback gives back.
   static bool game_over;
   static bool running_before_end;
+  // The table's size was chosen with the Hash option. MEMORY, which a front end sends
+  // before every game from its general setting for all engines, then leaves it alone.
+  static bool hash_chosen;
   // The Universal Chess Interface: the search GO asked for, and the options MultiPV and
   // Move Overhead (milliseconds taken off every budget for the front end's lag).
   static Uci_Request uci;
@@ -97,6 +100,13 @@ class Session {
   static void take_back(int plies);
   // The game position set by other means than a move: the floor of the history.
   static void set_position(const Board& b);
+  // The position a front end sets with SETBOARD. Some hand over every position of the game
+  // (an analyser sent each one; a book move played for the engine, sent as the position
+  // after the opponent's move and the book's reply) and take moves back with UNDO later: a
+  // position one or two legal moves after the game's is reached by playing those moves, so
+  // that the positions before them are still known; any other becomes the floor of the
+  // history.
+  static void take_position(const Board& b);
   // Writes the result line of a finished game and freezes the engine.
   static void handle_end_of_game(Status status);
   // Searches the engine's move on the game board and books the time it took.

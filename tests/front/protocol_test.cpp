@@ -37,6 +37,7 @@ class Protocol_Test : public ::testing::Test {
     saved_protocol = Session::protocol;
     saved_quiet = Session::quiet;
     Session::ponder = false;
+    Session::hash_chosen = false;
     run({"new"});
   }
   void TearDown() override {
@@ -553,6 +554,74 @@ TEST_F(Protocol_Test, TakebackAfterTheEndResumesTheGame) {
   EXPECT_EQ(Session::board.to_fen(), "k7/8/1K6/8/8/8/7Q/8 w - - 0 1");
 }
 
+// Some front ends hand the engine each position of the game with SETBOARD (an analyser
+// sent every position; a book move played for the engine, sent as the position after the
+// opponent's move and the book's reply) and later take moves back with UNDO: a position one
+// or two legal moves after the game's is reached by playing those moves.
+TEST_F(Protocol_Test, SetboardOfALaterPositionPlaysTheMovesToIt) {
+  const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  // As such a front end writes them: no en-passant square where no pawn can take there.
+  const char* after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
+  const char* after_e6 = "rnbqkbnr/pppp1ppp/4p3/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2";
+  const char* after_d5 = "rnbqkbnr/ppp2ppp/4p3/3p4/3PP3/8/PPP2PPP/RNBQKBNR w KQkq - 0 3";
+  run({"new", "force", std::string("setboard ") + start, std::string("setboard ") + after_e4,
+       std::string("setboard ") + after_e6, std::string("setboard ") + after_d5});
+  EXPECT_EQ(Session::history.size(), 4u);
+  EXPECT_EQ(Session::engine->rt.size(), 4u);
+  EXPECT_EQ(run({"remove"}), "");
+  EXPECT_EQ(Session::board.to_fen(), "rnbqkbnr/pppp1ppp/4p3/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
+  EXPECT_EQ(run({"undo", "undo"}), "");
+  EXPECT_EQ(Session::board.to_fen(), start);
+  EXPECT_EQ(Session::engine->rt.size(), 0u);
+  EXPECT_EQ(run({"undo"}), "Error (no move to take back): undo\n");
+  struct Case {
+    const char* before;
+    const char* after;
+    std::size_t plies;  // the moves played to reach it; 0: a new start
+  } cases[] = {
+      // An en-passant square that a pawn can take on is part of the position.
+      {"4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1", "4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", 1},
+      {"4k3/8/8/8/3p4/8/4P3/4K3 w - - 0 1", "4k3/8/8/8/3pP3/8/8/4K3 b - - 0 1", 0},
+      // Castling: the rights go with the king's move; a position that keeps them is new.
+      {"4k3/8/8/8/8/8/8/4K2R w K - 3 9", "4k3/8/8/8/8/8/8/5RK1 b - - 4 9", 1},
+      {"4k3/8/8/8/8/8/8/4K2R w K - 3 9", "4k3/8/8/8/8/8/8/4KR2 b K - 4 9", 0},
+      // The clocks must follow from the moves too.
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 7 30", "4k3/8/8/8/8/8/8/1R2K3 b - - 8 30", 1},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 7 30", "4k3/8/8/8/8/8/8/1R2K3 b - - 0 30", 0},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 7 30", "4k3/8/8/8/8/8/8/1R2K3 b - - 8 31", 0},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 7 30", "3k4/8/8/8/8/8/8/1R2K3 w - - 9 31", 2},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 7 30", "3k4/8/8/8/8/8/8/1R2K3 w - - 9 30", 0},
+      // Three moves on, or the same position: a new start.
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 7 30", "3k4/8/8/8/8/8/8/2R1K3 b - - 10 31", 0},
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 7 30", "4k3/8/8/8/8/8/8/R3K3 w - - 7 30", 0},
+  };
+  for (const Case& c : cases) {
+    run({"new", "force", std::string("setboard ") + c.before, std::string("setboard ") + c.after});
+    EXPECT_EQ(Session::history.size(), c.plies) << c.after;
+    EXPECT_EQ(Session::engine->rt.size(), c.plies) << c.after;
+    if (c.plies == 0) {
+      EXPECT_EQ(run({"undo"}), "Error (no move to take back): undo\n") << c.after;
+      EXPECT_EQ(Session::board.to_fen(), c.after) << c.after;
+    } else {
+      EXPECT_EQ(run({c.plies == 1 ? "undo" : "remove"}), "") << c.after;
+      EXPECT_EQ(Session::board.to_fen(), c.before) << c.after;
+    }
+  }
+  // The positions handed over count for repetitions as played ones do: twice round, and
+  // the start position has come back twice (as with the moves, ThirdRepetitionEndsTheGame).
+  run({"new", "force", std::string("setboard ") + start});
+  const char* dance[] = {"rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 1 1",
+                         "rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 2 2",
+                         "rnbqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 3 2",
+                         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 4 3",
+                         "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 5 3",
+                         "rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 6 4",
+                         "rnbqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 7 4",
+                         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 8 5"};
+  for (const char* fen : dance) EXPECT_EQ(run({std::string("setboard ") + fen}), "") << fen;
+  EXPECT_EQ(Session::engine->rep_count(Session::board), 2);
+}
+
 TEST_F(Protocol_Test, MemoryAndHashSizeTheTable) {
   struct Case {
     const char* line;
@@ -564,6 +633,7 @@ TEST_F(Protocol_Test, MemoryAndHashSizeTheTable) {
       {"option Hash=16", std::size_t(1) << 20},  // the default again
       {"option Hash=100", std::size_t(1) << 22},
   };
+  EXPECT_EQ(run({"memory 2000000000"}).rfind("Error (cannot allocate", 0), 0u);
   for (const Case& c : cases) {
     EXPECT_EQ(run({c.line}), "") << c.line;
     EXPECT_EQ(Session::engine->table_entries(), c.entries) << c.line;
@@ -575,10 +645,28 @@ TEST_F(Protocol_Test, MemoryAndHashSizeTheTable) {
   EXPECT_NE(err.find("MEMORY: 0 is out of range"), std::string::npos) << err;
   EXPECT_NE(err.find("OPTION Hash: 4097 is out of range"), std::string::npos) << err;
   EXPECT_EQ(run({"option Bogus=3"}), "Error (unknown option): option Bogus=3\n");
-  EXPECT_EQ(run({"memory 2000000000"}).rfind("Error (cannot allocate", 0), 0u);
   EXPECT_EQ(Session::engine->table_entries(), std::size_t(1) << 22);
   run({"option Hash=16", "option Clear Hash"});
   EXPECT_EQ(Session::engine->table_entries(), std::size_t(1) << 20);
+}
+
+TEST_F(Protocol_Test, HashOptionOutlivesMemory) {
+  // xboard sends the options first, then MEMORY (from its setting for every engine) before
+  // each game: the size chosen with the option must stay, game after game.
+  run({"memory 68"});
+  EXPECT_EQ(Session::engine->table_entries(), std::size_t(1) << 21);
+  run({"option Hash=256", "memory 68", "new"});
+  EXPECT_EQ(Session::engine->table_entries(), std::size_t(1) << 24);
+  run({"memory 132", "new", "memory 20"});
+  EXPECT_EQ(Session::engine->table_entries(), std::size_t(1) << 24);
+  // A refused Hash chooses nothing: MEMORY still sizes the table.
+  Session::hash_chosen = false;
+  testing::internal::CaptureStderr();
+  run({"option Hash=0"});
+  testing::internal::GetCapturedStderr();
+  run({"memory 68"});
+  EXPECT_EQ(Session::engine->table_entries(), std::size_t(1) << 21);
+  run({"option Hash=16"});
 }
 
 TEST_F(Protocol_Test, ConsoleMovesTypedAlone) {
