@@ -19,6 +19,8 @@
 #include <iostream>
 #include <string>
 
+#include "child_process.h"
+
 #include "board/board.h"
 #include "board/gentables.h"
 #include "tools/diagnostics.h"
@@ -63,63 +65,34 @@ constexpr Perft_Case CASES[] = {
 class Uci_Engine {
  public:
   bool start(const std::string& program) {
-    int in_pipe[2], out_pipe[2];
-    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return false;
-    pid_ = fork();
-    if (pid_ < 0) return false;
-    if (pid_ == 0) {
-      dup2(in_pipe[0], 0);
-      dup2(out_pipe[1], 1);
-      close(in_pipe[1]);
-      close(out_pipe[0]);
-      execl(program.c_str(), program.c_str(), (char*)nullptr);
-      _exit(127);
-    }
-    close(in_pipe[0]);
-    close(out_pipe[1]);
-    to_child_ = in_pipe[1];
-    from_child_ = fdopen(out_pipe[0], "r");
-    return from_child_ != nullptr && send("uci\n") && !wait_for("uciok").empty();
+    return child_.start(program, false) && child_.send("uci\n") &&
+           !child_.wait_for("uciok").empty();
   }
 
   ~Uci_Engine() {
-    if (pid_ <= 0) return;
-    send("quit\n");
-    close(to_child_);
-    if (from_child_) std::fclose(from_child_);
+    if (child_.pid <= 0) return;
+    child_.send("quit\n");
+    close(child_.to_child);
+    if (child_.from_child) std::fclose(child_.from_child);
     int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-
-  bool send(const std::string& text) const {
-    return write(to_child_, text.data(), text.size()) == ssize_t(text.size());
-  }
-
-  // Reads lines until one starts with the prefix and returns it; empty at end of output.
-  std::string wait_for(const char* prefix) const {
-    char line[8192];
-    while (std::fgets(line, sizeof line, from_child_))
-      if (std::strncmp(line, prefix, std::strlen(prefix)) == 0) return line;
-    return "";
+    waitpid(child_.pid, &status, 0);
   }
 
   // The engine's leaf count of the position to the depth, and the seconds from the go
   // command to its answer; 0 leaves if it gave none.
   std::uint64_t perft(const Perft_Case& c, double& seconds) const {
-    send(std::string("position fen ") + c.fen + "\nisready\n");
-    if (wait_for("readyok").empty()) return 0;
+    child_.send(std::string("position fen ") + c.fen + "\nisready\n");
+    if (child_.wait_for("readyok").empty()) return 0;
     const Clock::time_point t0 = Clock::now();
-    send("go perft " + std::to_string(c.depth) + "\n");
-    const std::string answer = wait_for("Nodes searched:");
+    child_.send("go perft " + std::to_string(c.depth) + "\n");
+    const std::string answer = child_.wait_for("Nodes searched:");
     seconds = seconds_since(t0);
     if (answer.empty()) return 0;
     return std::strtoull(answer.c_str() + std::strlen("Nodes searched:"), nullptr, 10);
   }
 
  private:
-  pid_t pid_ = -1;
-  int to_child_ = -1;
-  FILE* from_child_ = nullptr;
+  Child_Process child_;
 };
 
 constexpr int ROUNDS = 3;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
+
 #include "board/gentables.h"
 #include "front/platform.h"
 #include "front/session.h"
@@ -38,54 +40,15 @@ void run_in_process() {
               r.milliseconds ? double(r.nodes) * 1000.0 / double(r.milliseconds) : 0.0);
 }
 
-// The engine program as a child with pipes on its standard input and output.
-struct Child {
-  pid_t pid = -1;
-  int to_child = -1;
-  FILE* from_child = nullptr;
-
-  bool start(const std::string& program) {
-    int in_pipe[2], out_pipe[2];
-    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return false;
-    pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-      dup2(in_pipe[0], 0);
-      dup2(out_pipe[1], 1);
-      const int null_fd = open("/dev/null", O_WRONLY);
-      if (null_fd >= 0) dup2(null_fd, 2);
-      close(in_pipe[1]);
-      close(out_pipe[0]);
-      execl(program.c_str(), program.c_str(), (char*)nullptr);
-      _exit(127);
-    }
-    close(in_pipe[0]);
-    close(out_pipe[1]);
-    to_child = in_pipe[1];
-    from_child = fdopen(out_pipe[0], "r");
-    return from_child != nullptr;
-  }
-  void send(const std::string& text) const {
-    if (write(to_child, text.data(), text.size()) != ssize_t(text.size())) std::perror("write");
-  }
-  // Reads lines until one starts with the prefix; false at end of output.
-  bool wait_for(const char* prefix) const {
-    char line[8192];
-    while (std::fgets(line, sizeof line, from_child))
-      if (std::strncmp(line, prefix, std::strlen(prefix)) == 0) return true;
-    return false;
-  }
-};
-
 void run_engine_program(const std::string& program) {
-  Child child;
+  Child_Process child;
   const clock_ms_t launch = clock_ms();
-  if (!child.start(program)) {
+  if (!child.start(program, true)) {
     std::printf("cannot start %s\n", program.c_str());
     return;
   }
   child.send("ping 1\n");
-  if (!child.wait_for("pong 1")) {
+  if (child.wait_for("pong 1").empty()) {
     std::printf("no answer from %s\n", program.c_str());
     return;
   }
