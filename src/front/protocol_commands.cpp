@@ -29,7 +29,7 @@ bool cmd_protover(const string_vector&) {
       "usermove=1", "time=1", "draw=1", "sigint=0", "sigterm=1",
       "reuse=1", "analyze=1", nullptr, "colors=0", "ics=1",
       "name=1", "pause=1", "smp=1", "memory=1", "option=\"Hash -spin 16 1 4096\"",
-      "option=\"Clear Hash -button\"", "done=1"};
+      "option=\"Clear Hash -button\"", "option=\"Threads -spin 1 1 64\"", "done=1"};
   for (const char* feature : features) {
     if (feature)
       *Session::out << "feature " << feature << "\n";
@@ -113,9 +113,11 @@ bool cmd_easy(const string_vector&) {
 }
 
 // The number of search threads the front end allows (sent after "feature smp=1"); a count
-// the engine cannot use is refused and the threads stay as they were.
+// the engine cannot use is refused and the threads stay as they were. A count chosen with
+// the Threads option stays: xboard sends CORES from its own setting before every game.
 bool cmd_cores(const string_vector& words) {
   if (words.size() < 2) return true;  // no argument: nothing changes
+  if (Session::threads_chosen) return true;
   Session::engine->set_threads(parse_int32(words[1], "CORES"));
   return true;
 }
@@ -252,6 +254,9 @@ bool cmd_option(const string_vector& words) {
     if (resize_table(entries_for(megabytes), "option " + text)) Session::hash_chosen = true;
   } else if (name == "Clear Hash") {
     Session::engine->clear_table();
+  } else if (name == "Threads" && equals != std::string::npos) {
+    Session::engine->set_threads(parse_int32(value, "OPTION Threads"));
+    Session::threads_chosen = true;
   } else {
     *Session::out << "Error (unknown option): option " << text << "\n";
   }

@@ -27,6 +27,7 @@ std::vector<Board> Session::history;
 bool Session::game_over = false;
 bool Session::running_before_end = false;
 bool Session::hash_chosen = false;
+bool Session::threads_chosen = false;
 Uci_Request Session::uci;
 int Session::multipv = 1;
 int Session::move_overhead = 30;
@@ -47,6 +48,7 @@ void Session::init() {
   history.clear();
   game_over = false;
   hash_chosen = false;
+  threads_chosen = false;
   if (is_terminal(input.descriptor())) {
     // A person at a terminal starts a game at once, as after NEW: the engine plays Black.
     running = true;

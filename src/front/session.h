@@ -73,6 +73,8 @@ class Session {
   // The table's size was chosen with the Hash option. MEMORY, which a front end sends
   // before every game from its general setting for all engines, then leaves it alone.
   static bool hash_chosen;
+  // The same for the search threads chosen with the Threads option, and CORES.
+  static bool threads_chosen;
   // The Universal Chess Interface: the search GO asked for, and the options MultiPV and
   // Move Overhead (milliseconds taken off every budget for the front end's lag).
   static Uci_Request uci;

@@ -38,6 +38,7 @@ class Protocol_Test : public ::testing::Test {
     saved_quiet = Session::quiet;
     Session::ponder = false;
     Session::hash_chosen = false;
+    Session::threads_chosen = false;
     run({"new"});
   }
   void TearDown() override {
@@ -97,6 +98,7 @@ TEST_F(Protocol_Test, ProtoverAnnouncesTheFeaturesInOrder) {
                                "feature memory=1\n"
                                "feature option=\"Hash -spin 16 1 4096\"\n"
                                "feature option=\"Clear Hash -button\"\n"
+                               "feature option=\"Threads -spin 1 1 64\"\n"
                                "feature done=1\n";
   EXPECT_EQ(run({"protover 2"}), expected);
   EXPECT_EQ(run({"PROTOVER"}), expected);  // the version is not looked at
@@ -667,6 +669,25 @@ TEST_F(Protocol_Test, HashOptionOutlivesMemory) {
   run({"memory 68"});
   EXPECT_EQ(Session::engine->table_entries(), std::size_t(1) << 21);
   run({"option Hash=16"});
+}
+
+TEST_F(Protocol_Test, ThreadsOptionOutlivesCores) {
+  // As with the table's size: xboard sends CORES from its own setting before each game,
+  // after the options of its Engine Settings dialog.
+  run({"cores 2"});
+  EXPECT_EQ(Session::engine->threads(), 2);
+  run({"option Threads=3", "cores 1", "new", "cores 2"});
+  EXPECT_EQ(Session::engine->threads(), 3);
+  // A refused count changes nothing and chooses nothing.
+  Session::threads_chosen = false;
+  testing::internal::CaptureStderr();
+  run({"option Threads=0", "option Threads=65"});
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("threads: 0 is out of range (1 to 64)"), std::string::npos) << err;
+  EXPECT_NE(err.find("threads: 65 is out of range (1 to 64)"), std::string::npos) << err;
+  EXPECT_EQ(Session::engine->threads(), 3);
+  run({"cores 1"});
+  EXPECT_EQ(Session::engine->threads(), 1);
 }
 
 TEST_F(Protocol_Test, ConsoleMovesTypedAlone) {
