@@ -134,9 +134,10 @@ def analysis(x):
     clean_log(x)
 
 
-def engine_size_kb(x):
-    """The virtual size of the engine that xboard started (in xboard's process group): it
-    grows and shrinks with the transposition table."""
+def engine_status(x, field):
+    """A number of /proc's status of the engine that xboard started (in xboard's process
+    group): VmSize grows and shrinks with the transposition table, Threads counts the
+    search threads."""
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             stat = open("/proc/%s/stat" % pid).read()
@@ -145,14 +146,19 @@ def engine_size_kb(x):
             continue
         name, fields = stat[stat.index("(") + 1:stat.rindex(")")], stat[stat.rindex(")") + 2:]
         if name == "korvane" and int(fields.split()[2]) == x.xboard.pid:
-            return int(re.search(r"^VmSize:\s*(\d+) kB", status, re.M).group(1))
+            return int(re.search(r"^%s:\s*(\d+)" % field, status, re.M).group(1))
     raise Gui_Error("no engine process under xboard")
 
 
-def size_with_memory_only():
-    """The engine's size with xboard's usual MEMORY 68 and nothing else."""
+def engine_size_kb(x):
+    return engine_status(x, "VmSize")
+
+
+def size_with_memory_only(threads=1):
+    """The engine's size with xboard's usual MEMORY 68 and nothing else but the threads
+    (each helper brings its own pawn table and stack)."""
     proc = subprocess.Popen([ENGINE], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
-    proc.stdin.write(b"xboard\nmemory 68\nnew\nping 1\n")
+    proc.stdin.write(b"xboard\nmemory 68\ncores %d\nnew\nping 1\n" % threads)
     proc.stdin.flush()
     time.sleep(1)
     size = int(re.search(r"^VmSize:\s*(\d+) kB", open("/proc/%d/status" % proc.pid).read(),
@@ -165,7 +171,8 @@ def size_with_memory_only():
 
 def engine_settings(x):
     log = x.entries()
-    for option in ('option="Hash -spin 16 1 4096"', 'option="Clear Hash -button"'):
+    for option in ('option="Hash -spin 16 1 4096"', 'option="Clear Hash -button"',
+                   'option="Threads -spin 1 1 64"'):
         at = [i for i, e in enumerate(log) if e[1] == "<" and e[3] == "feature " + option]
         assert at and log[at[0] + 1][1:] == (">", "first", "accepted option"), option
     # -firstOptions Hash=256: the option, then MEMORY for the game; the option's size holds
@@ -186,13 +193,18 @@ def engine_settings(x):
     assert dialog, "no Engine Settings dialog"
     x._tool("xdotool", "windowfocus", dialog[0])
     time.sleep(0.3)
-    # The Hash field has the focus: a new size, then Clear Hash, then OK.
+    # The Hash field has the focus: a new size, then Clear Hash, then 3 threads, then OK.
+    threads_before = engine_status(x, "Threads")
     x._tool("xdotool", "key", "ctrl+a")
     x._tool("xdotool", "type", "64")
     x._tool("xdotool", "key", "Tab", "space")
     x.wait_for(r"option Clear Hash", ">", timeout=10)
+    mark = x.mark()
+    x._tool("xdotool", "key", "Tab", "ctrl+a")
+    x._tool("xdotool", "type", "3")
     x._tool("xdotool", "key", "Tab", "Return")
-    x.wait_for(r"option Hash=64", ">", timeout=10)
+    x.wait_for(r"option Hash=64", ">", timeout=10, since=mark)
+    x.wait_for(r"option Threads=3", ">", timeout=10, since=mark)
     # Korvane answers nothing to either; a ping after them shows it is there.
     mark = x.mark()
     x.keys("ctrl+n")   # a new game: MEMORY again, then NEW and a ping
@@ -200,8 +212,11 @@ def engine_settings(x):
     x.wait_for(r"pong \d+", timeout=10)
     replies = engine_lines(x, mark, None)
     assert not [t for t in replies if not t.startswith("pong")], replies
-    grown_mb = (engine_size_kb(x) - size_with_memory_only()) / 1024
+    grown_mb = (engine_size_kb(x) - size_with_memory_only(threads=3)) / 1024
     assert 20 < grown_mb < 40, "the table grew by %.0f MB, not by 64 - 32" % grown_mb
+    # Two helper threads, also after the new game's CORES 1 from xboard's own setting.
+    threads = engine_status(x, "Threads")
+    assert threads == threads_before + 2, "%d threads, %d before" % (threads, threads_before)
     clean_log(x)
 
 
