@@ -40,21 +40,22 @@ TEST_F(Threads, HelpersFindTheMatesAndTheWinningMoves) {
     const char* name;
     const char* fen;
     int depth;
-    const char* move;  // empty: any move that reaches the score
+    const char* moves[2];  // the moves that reach the score; none: any
     int low, high;
   } cases[] = {
       {"mate in 2 by a queen sacrifice",
-       "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 7, "g3g6", 19997, 19997},
+       "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 7, {"g3g6"}, 19997, 19997},
       {"mate in 2 after Qxh7+", "r1bq2rk/pp3pbp/2p1p1pQ/7P/3P4/2PB1N2/PP3PPR/2KR4 w - - 0 1", 7,
-       "h6h7", 19997, 19997},
-      {"mate in 3 with two rooks", "8/8/1k6/7R/8/8/8/6RK w - - 0 1", 6, "", 19995, 19995},
-      {"mated in 2 plies", "7k/5K2/6P1/p7/8/8/8/1R6 b - - 0 1", 5, "", -19998, -19998},
+       {"h6h7"}, 19997, 19997},
+      {"mate in 3 with two rooks", "8/8/1k6/7R/8/8/8/6RK w - - 0 1", 6, {}, 19995, 19995},
+      {"mated in 2 plies", "7k/5K2/6P1/p7/8/8/8/1R6 b - - 0 1", 5, {}, -19998, -19998},
       {"a piece won by Bxc6", "r1b1kb1r/3q1ppp/pBp1pn2/8/Np3P2/5B2/PPP3PP/R2Q1RK1 w kq - 0 1", 7,
-       "f3c6", 250, 600},
+       {"f3c6"}, 250, 600},
       {"the rook lift Rg3", "5rk1/1ppb3p/p1pb4/6q1/3P1p1r/2P1R2P/PP1BQ1P1/5RKN w - - 0 1", 7,
-       "e3g3", 150, 600},
+       {"e3g3"}, 150, 600},
+      // Nf7+ Kg8 Nh6+ Kh8 comes back to Rf7 two moves later, so it wins the queen too.
       {"the queen won by Rf7", "r4q1k/p2bR1rp/2p2Q1N/5p2/5p2/2P5/PP3PPP/R5K1 w - - 0 1", 7,
-       "e7f7", 600, 1500},
+       {"e7f7", "h6f7"}, 600, 1500},
   };
   for (int threads : {2, 4}) {
     engine->set_threads(threads);
@@ -67,8 +68,10 @@ TEST_F(Threads, HelpersFindTheMatesAndTheWinningMoves) {
       const Score s = search_to(b, c.depth, pv);
       ASSERT_GT(pv.count, 0) << where;
       expect_legal_line(b, pv, where);
-      if (*c.move) {
-        EXPECT_EQ(b.to_calg(pv[0]), c.move) << where;
+      if (c.moves[0]) {
+        const std::string found = b.to_calg(pv[0]);
+        EXPECT_TRUE(found == c.moves[0] || (c.moves[1] && found == c.moves[1]))
+            << where << ": " << found;
       }
       EXPECT_GE(s, c.low) << where;
       EXPECT_LE(s, c.high) << where;
