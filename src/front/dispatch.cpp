@@ -23,8 +23,8 @@ bool Session::execute(char* line) {
         return true;
       }
       // A UCI front end is told in a line of its own protocol.
-      *out << (protocol == PROTOCOL_UCI ? "info string " : "") << "Unrecognized command: "
-           << words[0] << "\n";
+      *out << (protocol == PROTOCOL_UCI ? "info string " : "")
+           << "Unrecognized command: " << words[0] << "\n";
       return true;
     }
     return dispatch(code, words);

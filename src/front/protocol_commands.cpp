@@ -24,12 +24,29 @@ bool cmd_xboard(const string_vector&) {
 }
 
 bool cmd_protover(const string_vector&) {
-  static const char* const features[] = {
-      "done=0",   "ping=1", "setboard=1", "playother=1", "san=0",
-      "usermove=1", "time=1", "draw=1", "sigint=0", "sigterm=1",
-      "reuse=1", "analyze=1", nullptr, "colors=0", "ics=1",
-      "name=1", "pause=1", "smp=1", "memory=1", "option=\"Hash -spin 16 1 4096\"",
-      "option=\"Clear Hash -button\"", "option=\"Threads -spin 1 1 64\"", "done=1"};
+  static const char* const features[] = {"done=0",
+                                         "ping=1",
+                                         "setboard=1",
+                                         "playother=1",
+                                         "san=0",
+                                         "usermove=1",
+                                         "time=1",
+                                         "draw=1",
+                                         "sigint=0",
+                                         "sigterm=1",
+                                         "reuse=1",
+                                         "analyze=1",
+                                         nullptr,
+                                         "colors=0",
+                                         "ics=1",
+                                         "name=1",
+                                         "pause=1",
+                                         "smp=1",
+                                         "memory=1",
+                                         "option=\"Hash -spin 16 1 4096\"",
+                                         "option=\"Clear Hash -button\"",
+                                         "option=\"Threads -spin 1 1 64\"",
+                                         "done=1"};
   for (const char* feature : features) {
     if (feature)
       *Session::out << "feature " << feature << "\n";
@@ -160,7 +177,8 @@ bool cmd_exit(const string_vector&) {
 }
 
 bool cmd_status(const string_vector&) {
-  if (Session::searching == SEARCH_ANALYSIS) *Session::out << Session::engine->status_line() << "\n";
+  if (Session::searching == SEARCH_ANALYSIS)
+    *Session::out << Session::engine->status_line() << "\n";
   return true;
 }
 

@@ -4,16 +4,16 @@
 
 #include <iosfwd>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "board/move.h"
 #include "front/commands.h"
 #include "front/game_flow.h"
 #include "front/input.h"
-#include "search/time_control.h"
 #include "notation/util.h"
+#include "search/time_control.h"
 
 class Search_Engine;
 

@@ -31,9 +31,9 @@ void info_string(const std::string& text) { *Session::out << "info string " << t
 
 // The words of a list that follow a keyword, up to the next keyword of the set.
 bool is_go_keyword(const std::string& w) {
-  static const char* const keywords[] = {"wtime", "btime",    "winc",   "binc",
-                                         "movestogo", "movetime", "depth", "nodes",
-                                         "mate",  "infinite", "ponder", "searchmoves"};
+  static const char* const keywords[] = {"wtime",     "btime",    "winc",   "binc",
+                                         "movestogo", "movetime", "depth",  "nodes",
+                                         "mate",      "infinite", "ponder", "searchmoves"};
   for (const char* k : keywords)
     if (w == k) return true;
   return false;
@@ -63,8 +63,7 @@ bool go_number(const string_vector& words, std::size_t i, std::int64_t low, std:
 // that are no numbers, fewer than four fields or more than six. Thrown as the reason.
 void check_strict_fen(const string_vector& fields) {
   if (fields.size() < 4 || fields.size() > 6)
-    throw std::string("Bad FEN: four to six fields expected, not " +
-                      std::to_string(fields.size()));
+    throw std::string("Bad FEN: four to six fields expected, not " + std::to_string(fields.size()));
   int ranks = 1, squares = 0;
   for (char ch : fields[0]) {
     if (ch == '/') {
@@ -121,8 +120,8 @@ bool cmd_uci(const string_vector&) {
                 << "option name Clear Hash type button\n"
                 << "option name Ponder type check default false\n"
                 << "option name MultiPV type spin default 1 min 1 max " << MAX_MULTIPV << "\n"
-                << "option name Move Overhead type spin default 30 min 0 max "
-                << MAX_MOVE_OVERHEAD << "\n"
+                << "option name Move Overhead type spin default 30 min 0 max " << MAX_MOVE_OVERHEAD
+                << "\n"
                 << "option name Threads type spin default 1 min 1 max "
                 << Search_Engine::MAX_THREADS << "\n"
                 << "uciok\n";
@@ -170,7 +169,8 @@ bool cmd_position(const string_vector& words) {
   Board board = start;
   if (i < words.size()) {
     if (words[i] != "moves") {
-      info_string("position: " + words[i].substr(0, 40) + " where moves was expected; "
+      info_string("position: " + words[i].substr(0, 40) +
+                  " where moves was expected; "
                   "the position is unchanged");
       return true;
     }
@@ -215,9 +215,8 @@ bool cmd_setoption(const string_vector& words) {
   int32 n = 0;
   const auto number = [&](int low, int high) {
     if (!read_int32(value, n) || !all_digits(value) || n < low || n > high) {
-      info_string("setoption: " + name + " takes a number from " + std::to_string(low) +
-                  " to " + std::to_string(high) + ", not " + value.substr(0, 40) +
-                  "; unchanged");
+      info_string("setoption: " + name + " takes a number from " + std::to_string(low) + " to " +
+                  std::to_string(high) + ", not " + value.substr(0, 40) + "; unchanged");
       return false;
     }
     return true;

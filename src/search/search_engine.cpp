@@ -53,8 +53,8 @@ Search_Engine::Search_Engine() {
   reset_state(false);
 }
 
-Search_Engine::Search_Engine(TT_Slot* shared_table, std::size_t entries, const std::atomic<bool>* stop,
-                             int index)
+Search_Engine::Search_Engine(TT_Slot* shared_table, std::size_t entries,
+                             const std::atomic<bool>* stop, int index)
     : tt_mask(entries - 1), tt(shared_table), helper_index(index), stop_signal(stop) {
   KV_ASSERT(tt != nullptr && stop != nullptr && index > 0);
   pawn_storage.block = allocate_zeroed(PAWN_TABLE_SIZE * sizeof(Pawn_Entry));

@@ -74,7 +74,8 @@ class Search_Engine {
   // A helper of a multi-threaded search: it probes and stores into the table of another
   // engine, evaluates with a pawn table of its own, and stops when stop is raised. index
   // (1 and up) chooses the depths it skips.
-  Search_Engine(TT_Slot* shared_table, std::size_t entries, const std::atomic<bool>* stop, int index);
+  Search_Engine(TT_Slot* shared_table, std::size_t entries, const std::atomic<bool>* stop,
+                int index);
   Search_Engine(const Search_Engine&) = delete;
   Search_Engine& operator=(const Search_Engine&) = delete;
   ~Search_Engine();
@@ -293,7 +294,9 @@ class Search_Engine {
   clock_ms_t last_currmove = 0;
   // Whether move m may be searched at the root in this pass.
   bool root_allowed(const Move& m) const;
-  bool root_restricted() const { return settings.search_moves.count > 0 || root_excluded.count > 0; }
+  bool root_restricted() const {
+    return settings.search_moves.count > 0 || root_excluded.count > 0;
+  }
   // Writes "info currmove ..." at most once a second (UCI).
   void report_root_move(const Move& m, int number);
   // The UCI info line of one line of the iteration.

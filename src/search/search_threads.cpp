@@ -12,7 +12,8 @@
 Search_Threads::Search_Threads(Search_Engine& main_engine, int count) : main(main_engine) {
   KV_ASSERT(count > 0);
   for (int i = 1; i <= count; ++i)
-    engines.push_back(std::make_unique<Search_Engine>(main.tt, main.table_entries(), &stop_flag, i));
+    engines.push_back(
+        std::make_unique<Search_Engine>(main.tt, main.table_entries(), &stop_flag, i));
   threads.reserve(std::size_t(count));
   try {
     for (int i = 0; i < count; ++i) threads.emplace_back([this, i] { run(i); });

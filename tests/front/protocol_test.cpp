@@ -126,25 +126,10 @@ TEST_F(Protocol_Test, PingAnswersWithItsArgumentAsReceived) {
 
 TEST_F(Protocol_Test, CommandsAcceptedWithoutEffect) {
   run({"hard", "usermove e2e4"});  // some state that the commands must not touch
-  for (const char* line : {"?",
-                           "accepted ping",
-                           "bk",
-                           "computer",
-                           "draw",
-                           "edit",
-                           "ics host",
-                           "name Other Engine",
-                           "otim 500",
-                           "pause",
-                           "qmark",
-                           "random",
-                           "rating 2000 1800",
-                           "rejected ics",
-                           "result 1-0 {White mates}",
-                           "resume",
-                           "variant normal",
-                           "usermove",
-                           "move"}) {
+  for (const char* line :
+       {"?", "accepted ping", "bk", "computer", "draw", "edit", "ics host", "name Other Engine",
+        "otim 500", "pause", "qmark", "random", "rating 2000 1800", "rejected ics",
+        "result 1-0 {White mates}", "resume", "variant normal", "usermove", "move"}) {
     Snapshot before;
     const Time_Control controls = Session::engine->controls;
     EXPECT_EQ(run({line}), "") << line;
@@ -571,7 +556,8 @@ TEST_F(Protocol_Test, SetboardOfALaterPositionPlaysTheMovesToIt) {
   EXPECT_EQ(Session::history.size(), 4u);
   EXPECT_EQ(Session::engine->rt.size(), 4u);
   EXPECT_EQ(run({"remove"}), "");
-  EXPECT_EQ(Session::board.to_fen(), "rnbqkbnr/pppp1ppp/4p3/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
+  EXPECT_EQ(Session::board.to_fen(),
+            "rnbqkbnr/pppp1ppp/4p3/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
   EXPECT_EQ(run({"undo", "undo"}), "");
   EXPECT_EQ(Session::board.to_fen(), start);
   EXPECT_EQ(Session::engine->rt.size(), 0u);
@@ -629,8 +615,8 @@ TEST_F(Protocol_Test, MemoryAndHashSizeTheTable) {
     const char* line;
     std::size_t entries;
   } cases[] = {
-      {"memory 64", std::size_t(1) << 21},     // 64 MB less the fixed tables: 32 MiB
-      {"memory 20", std::size_t(1) << 16},     // the smallest table
+      {"memory 64", std::size_t(1) << 21},  // 64 MB less the fixed tables: 32 MiB
+      {"memory 20", std::size_t(1) << 16},  // the smallest table
       {"option Hash=256", std::size_t(1) << 24},
       {"option Hash=16", std::size_t(1) << 20},  // the default again
       {"option Hash=100", std::size_t(1) << 22},

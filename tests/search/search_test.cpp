@@ -275,8 +275,9 @@ TEST_F(Search, MateScoresForXboard) {
   // 2 plies is mated in 1 move.
   const struct {
     int score, expected;
-  } cases[] = {{19999, 100001}, {19997, 100002}, {19990, 100005}, {-19998, -100001},
-               {-19996, -100002}, {19744, 19744}, {-19744, -19744}, {0, 0}, {-37, -37}};
+  } cases[] = {{19999, 100001},   {19997, 100002}, {19990, 100005},  {-19998, -100001},
+               {-19996, -100002}, {19744, 19744},  {-19744, -19744}, {0, 0},
+               {-37, -37}};
   for (const auto& c : cases) EXPECT_EQ(xboard_score(Score(c.score)), c.expected) << c.score;
 }
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "search_fixture.h"
 #include "search/search_threads.h"
+#include "search_fixture.h"
 
 namespace {
 
@@ -44,18 +44,38 @@ TEST_F(Threads, HelpersFindTheMatesAndTheWinningMoves) {
     int low, high;
   } cases[] = {
       {"mate in 2 by a queen sacrifice",
-       "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 7, {"g3g6"}, 19997, 19997},
-      {"mate in 2 after Qxh7+", "r1bq2rk/pp3pbp/2p1p1pQ/7P/3P4/2PB1N2/PP3PPR/2KR4 w - - 0 1", 7,
-       {"h6h7"}, 19997, 19997},
+       "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1",
+       7,
+       {"g3g6"},
+       19997,
+       19997},
+      {"mate in 2 after Qxh7+",
+       "r1bq2rk/pp3pbp/2p1p1pQ/7P/3P4/2PB1N2/PP3PPR/2KR4 w - - 0 1",
+       7,
+       {"h6h7"},
+       19997,
+       19997},
       {"mate in 3 with two rooks", "8/8/1k6/7R/8/8/8/6RK w - - 0 1", 6, {}, 19995, 19995},
       {"mated in 2 plies", "7k/5K2/6P1/p7/8/8/8/1R6 b - - 0 1", 5, {}, -19998, -19998},
-      {"a piece won by Bxc6", "r1b1kb1r/3q1ppp/pBp1pn2/8/Np3P2/5B2/PPP3PP/R2Q1RK1 w kq - 0 1", 7,
-       {"f3c6"}, 250, 600},
-      {"the rook lift Rg3", "5rk1/1ppb3p/p1pb4/6q1/3P1p1r/2P1R2P/PP1BQ1P1/5RKN w - - 0 1", 7,
-       {"e3g3"}, 150, 600},
+      {"a piece won by Bxc6",
+       "r1b1kb1r/3q1ppp/pBp1pn2/8/Np3P2/5B2/PPP3PP/R2Q1RK1 w kq - 0 1",
+       7,
+       {"f3c6"},
+       250,
+       600},
+      {"the rook lift Rg3",
+       "5rk1/1ppb3p/p1pb4/6q1/3P1p1r/2P1R2P/PP1BQ1P1/5RKN w - - 0 1",
+       7,
+       {"e3g3"},
+       150,
+       600},
       // Nf7+ Kg8 Nh6+ Kh8 comes back to Rf7 two moves later, so it wins the queen too.
-      {"the queen won by Rf7", "r4q1k/p2bR1rp/2p2Q1N/5p2/5p2/2P5/PP3PPP/R5K1 w - - 0 1", 7,
-       {"e7f7", "h6f7"}, 600, 1500},
+      {"the queen won by Rf7",
+       "r4q1k/p2bR1rp/2p2Q1N/5p2/5p2/2P5/PP3PPP/R5K1 w - - 0 1",
+       7,
+       {"e7f7", "h6f7"},
+       600,
+       1500},
   };
   for (int threads : {2, 4}) {
     engine->set_threads(threads);
@@ -126,7 +146,8 @@ TEST(Threads_Schedule, TheMainEngineSkipsNothingAndTheHelpersSpreadOverTheDepths
 
 // After set_threads(1) and a reset the search is the single-thread one again, node for node.
 TEST_F(Threads, OneThreadAgainSearchesExactlyAsBefore) {
-  const Board b = position("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 1");
+  const Board b =
+      position("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 1");
   Move_Vector pv;
   search_to(b, 7, pv);
   std::vector<Search_Engine::counter> single(std::begin(engine->iteration_nodes),
@@ -224,8 +245,8 @@ TEST(Transposition_Slot, AMixOfTwoStoresFailsTheKeyCheck) {
   TT_Slot first, second;
   first.store(a);
   second.store(b);
-  for (const auto& [check, data] : {std::pair{first.check, second.data},
-                                    std::pair{second.check, first.data}}) {
+  for (const auto& [check, data] :
+       {std::pair{first.check, second.data}, std::pair{second.check, first.data}}) {
     TT_Slot mixed;
     mixed.check = check;
     mixed.data = data;
