@@ -9,7 +9,8 @@ CLANG_DIR := build-clang
 BENCH_DIR := build-bench
 WINDOWS_DIR := build-windows
 
-.PHONY: all deps build engine run test test-release test-clang test-asan test-tsan windows test-windows \
+.PHONY: all deps build engine run test test-release test-clang test-asan test-tsan tsan-tests \
+  windows test-windows \
   bench bench-wac match gauntlet install install-files clean
 
 all: build
@@ -59,7 +60,13 @@ test-asan: deps
 
 # The multi-threaded search under ThreadSanitizer (clang): the thread tests and a short game
 # of the engine program with several threads and pondering; any report fails its test.
+# Skipped, with the reason, where the sanitizer's runtime itself cannot start (some kernels'
+# address-space layouts); the thread tests still run in every other build.
 test-tsan: deps
+	@if scripts/tsan-runs; then $(MAKE) --no-print-directory tsan-tests; \
+	  else echo "test-tsan skipped"; fi
+
+tsan-tests:
 	@cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DKORVANE_TSAN=ON -DKORVANE_WERROR=ON >/dev/null
 	@cmake --build $(TSAN_DIR) -j $(JOBS) --target korvane korvane_tests
