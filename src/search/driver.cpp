@@ -271,14 +271,25 @@ Score Search_Engine::search_root(const Board& b, int depth, Move_Vector& pv, Sco
 }
 
 void Search_Engine::ponder(const Board& b) {
+  const clock_ms_t t = clock_ms();
+  // The same position again after a ponder search that ran to its end, its wait ended by a
+  // command that left the game alone (the front end's TIME before the opponent's move): the
+  // result stands, and only the wait goes on. Searching again would print it all anew and
+  // spend the time it had for its hit.
+  if (ponder_complete && ponder_board.hash == b.hash && ponder_pv.count > 0) {
+    if (settings.watch_input)
+      while (!must_stop(true)) idle_sleep();
+    ponder_time += clock_ms() - t;
+    return;
+  }
   ponder_pv.count = 0;
   ponder_board = b;
-  const clock_ms_t t = clock_ms();
   const int32 saved_mode = controls.mode;
   controls.mode = UNLIMITED;
   deadline = -1;
   ponder_score = start_search(b, 256, ponder_pv);
   controls.mode = saved_mode;
+  ponder_complete = !interrupted;
   // Finished by itself, every iteration searched: nothing is left to find, so it waits for
   // the opponent instead of searching the same position again.
   if (!interrupted && settings.watch_input)

@@ -98,6 +98,7 @@ void Search_Engine::reset_state(bool clear_table) {
   tt_hits = tt_misses = tt_writes = tt_collisions = 0;
   ponder_time = 0;
   ponder_score = 0;
+  ponder_complete = false;
   ponder_pv.count = 0;
   controls = Time_Control();
   interrupted = false;

@@ -263,6 +263,8 @@ class Search_Engine {
   clock_ms_t ponder_time = 0;
   Score ponder_score = 0;
   Move_Vector ponder_pv;
+  // The ponder search of ponder_board ran to its end (every iteration searched).
+  bool ponder_complete = false;
 
   // Time control and allocation.
   Time_Control controls;

@@ -38,10 +38,12 @@ for m in position.legal_moves():
         reply = m
 assert reply, "no legal reply leads to the pondered position %s" % pondered
 e.expect(STATISTICS_END, timeout=120)
-# Finished: nothing more may be printed while the opponent thinks.
+# Finished: nothing more may be printed while the opponent thinks, nor after the clock
+# commands that xboard sends before the move, when each comes on its own.
 e.quiet_for(1.0)
 for line in ("time 20", "otim 481"):
     e.send(line)
+    e.quiet_for(0.5)
 sent = e.send("usermove " + reply)
 found, before = e.expect(r"move (\S+)", timeout=30)
 delay = e.history[-1][0] - sent
