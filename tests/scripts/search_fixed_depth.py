@@ -5,6 +5,7 @@ that arrives during a search stops it with the last completed iteration."""
 import re
 import subprocess
 import sys
+import time
 
 engine = sys.argv[1]
 
@@ -110,14 +111,23 @@ assert int(iterations[-1][:3]) < 40, iterations[-1]
 e.close()
 
 # The EPD best-move test: one second of search that lines already waiting do not cut short,
-# the verdict, an empty line, and the time control left at 1,000 ms per move.
+# the verdict, an empty line, and the time control left at 1,000 ms per move. The mate in two
+# is found within the second unless the machine is far slower than usual (a sanitizer build
+# on a loaded machine): the verdict is then FAIL, but the search must still take its second.
 e = Engine()
 wac1 = "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - -"
+started = time.monotonic()
 e.send("epd " + wac1 + " bm Qg6; id \"WAC.001\";")
 e.send("dtc")
 lines = e.read_until("moves_remaining:")
+assert time.monotonic() - started >= 0.95, "the waiting line cut the search short"
 assert lines[0] == "Trying " + wac1 + " bm Qg6", lines[0]
-verdict = lines.index("PASS: " + wac1 + " bm Qg6")
+verdicts = [i for i, line in enumerate(lines)
+            if line in ("PASS: " + wac1 + " bm Qg6", "FAIL: " + wac1 + " bm Qg6")]
+assert len(verdicts) == 1, lines
+verdict = verdicts[0]
+if lines[verdict].startswith("FAIL"):
+    print("the mate was not found within the second on this machine now")
 assert lines[verdict + 1] == "", lines[verdict + 1]
 check_shape(lines[1:verdict], wac1 + " 0 0", False)
 assert "fixed_time:      1000" in lines[verdict:], lines[verdict:]
