@@ -277,8 +277,7 @@ void Search_Engine::ponder(const Board& b) {
   // result stands, and only the wait goes on. Searching again would print it all anew and
   // spend the time it had for its hit.
   if (ponder_complete && ponder_board.hash == b.hash && ponder_pv.count > 0) {
-    if (settings.watch_input)
-      while (!must_stop(true)) idle_sleep();
+    wait_for_input();
     ponder_time += clock_ms() - t;
     return;
   }
@@ -292,9 +291,13 @@ void Search_Engine::ponder(const Board& b) {
   ponder_complete = !interrupted;
   // Finished by itself, every iteration searched: nothing is left to find, so it waits for
   // the opponent instead of searching the same position again.
-  if (!interrupted && settings.watch_input)
-    while (!must_stop(true)) idle_sleep();
+  if (!interrupted) wait_for_input();
   ponder_time = clock_ms() - t;
+}
+
+void Search_Engine::wait_for_input() {
+  if (settings.watch_input)
+    while (!must_stop(true)) idle_sleep();
 }
 
 void Search_Engine::analyze(const Board& b) {
@@ -306,8 +309,7 @@ void Search_Engine::analyze(const Board& b) {
   Move_Vector pv;
   start_search(b, 256, pv);
   controls.mode = saved_mode;
-  if (!interrupted && settings.watch_input)
-    while (!must_stop(true)) idle_sleep();
+  if (!interrupted) wait_for_input();
 }
 
 void Search_Engine::extend_pv(const Board& b, Move_Vector& pv, int limit) {

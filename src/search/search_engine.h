@@ -221,6 +221,9 @@ class Search_Engine {
   // Thinks on b without a time or depth limit until the input stops it (analysis); when
   // every iteration is done, waits for the input.
   void analyze(const Board& b);
+  // A search with nothing left to find (every iteration searched) waits here until the
+  // input stops it; at once when the input is not watched.
+  void wait_for_input();
   // The search of b to depth as compute_pv runs it, also of a position seen three times
   // (a front end may ask for one; its score is then the draw's).
   Score think(const Board& b, int depth, Move_Vector& pv);
