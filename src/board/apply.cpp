@@ -1,7 +1,9 @@
 // Making and taking back moves: counters, en passant, castling and its rights, promotion,
-// and the legality test (the mover's king must not be attacked afterwards).
+// the legality test (the mover's king must not be attacked afterwards), and legal-move
+// counting with the lean make of a leaf.
 #include "board/board.h"
 #include "board/castling.h"
+#include "board/genmoves.h"
 
 #include <bit>
 #include <cstdint>
@@ -32,11 +34,9 @@ inline void lose_rights(Board& b, uint8 lost) {
   b.hash ^= castling_set_keys[castling_set_index(lost)];
 }
 
-// The same as clear_piece(k, c, from) then set_piece(k, c, to) onto an empty square, in one
-// pass: material and counts do not change, the rest is XORed from both squares at once. With
-// TAKES the target holds the piece remove_taken just took off it, so its occupancy bits stay.
+// The pieces' part of move_piece below: the colour, kind and occupancy bitboards.
 template <bool TAKES>
-inline void move_piece(Board& b, unsigned k, unsigned c, unsigned from, unsigned to) {
+inline void move_bits(Board& b, unsigned k, unsigned c, unsigned from, unsigned to) {
   const Square_Bits& f = square_bits[from];
   const Square_Bits& t = square_bits[to];
   const bitboard bits = f.plain | t.plain;
@@ -53,6 +53,14 @@ inline void move_piece(Board& b, unsigned k, unsigned c, unsigned from, unsigned
     b.occupied_90 ^= f.rotated_90 | t.rotated_90;
     b.occupied_135 ^= f.rotated_135 | t.rotated_135;
   }
+}
+
+// The same as clear_piece(k, c, from) then set_piece(k, c, to) onto an empty square, in one
+// pass: material and counts do not change, the rest is XORed from both squares at once. With
+// TAKES the target holds the piece remove_taken just took off it, so its occupancy bits stay.
+template <bool TAKES>
+inline void move_piece(Board& b, unsigned k, unsigned c, unsigned from, unsigned to) {
+  move_bits<TAKES>(b, k, c, from, to);
   const Piece_Square* ps = piece_squares[c][k];
   const hash_t key = ps[from].key ^ ps[to].key;
   b.hash ^= key;
@@ -214,6 +222,23 @@ inline bool is_ordinary(const Board& b, std::uint32_t w) {
          ((w >> 12) & 1) == unsigned(b.to_move) && !(kind == KING && (files == 2 || files == 6));
 }
 
+// The legality verdict of an ordinary move (below) once its pieces stand. What was known of
+// the mover's king before the move is still in check_cache (nothing touched it); the board
+// is another position now. A king that moved gets the full test. Any other piece emptied
+// one square: with the king's square and check known, only a line through that square can
+// have opened to the king.
+inline bool ordinary_verdict(Board& b, bool king, unsigned c, unsigned from) {
+  const uint8 before = b.check_cache;
+  b.check_cache = 0;
+  if (king) return king_safe(b, c);
+  if (before & CHECK_KNOWN) {
+    const Coord king_square = Coord(before & CHECK_KING_SQUARE);
+    if (before & CHECK_GIVEN) return !b.is_attacked(king_square, Color(c ^ 1));
+    return !exposes_king(b, king_square, from, c ^ 1);
+  }
+  return king_safe(b, c);
+}
+
 inline bool make_move(Board& b, const Move& m) {
   const std::uint32_t w = m.word();
   if (!is_ordinary(b, w)) [[unlikely]]
@@ -245,19 +270,27 @@ inline bool make_move(Board& b, const Move& m) {
     move_piece<false>(b, kind, c, from, to);
   }
 
-  // What was known of the mover's king before the move (nothing above touched it); the board
-  // is another position now. A king that moved gets the full test. Any other piece
-  // emptied one square: with the king's square and check known, only a line through that
-  // square can have opened to the king.
-  const uint8 before = b.check_cache;
-  b.check_cache = 0;
-  if (king) return king_safe(b, c);
-  if (before & CHECK_KNOWN) {
-    const Coord king_square = Coord(before & CHECK_KING_SQUARE);
-    if (before & CHECK_GIVEN) return !b.is_attacked(king_square, Color(o));
-    return !exposes_king(b, king_square, from, o);
+  return ordinary_verdict(b, king, c, from);
+}
+
+// apply_leaf: the verdict of make_move with only the pieces and the side to move changed.
+inline bool make_leaf(Board& b, const Move& m) {
+  const std::uint32_t w = m.word();
+  if (!is_ordinary(b, w)) [[unlikely]]
+    return make_any_move(b, m);
+  const unsigned captured = (w >> 18) & 15, kind = (w >> 14) & 15;
+  const unsigned c = (w >> 12) & 1, o = c ^ 1;
+  const unsigned from = w & 63, to = (w >> 6) & 63;
+  b.to_move = Color(o);
+  if (captured != NONE && (b.occupied & square_bits[to].plain)) {
+    const bitboard bit = square_bits[to].plain;
+    b.by_color[o] ^= bit;
+    b.by_kind[captured] ^= bit;
+    move_bits<true>(b, kind, c, from, to);
+  } else {
+    move_bits<false>(b, kind, c, from, to);
   }
-  return king_safe(b, c);
+  return ordinary_verdict(b, kind == KING, c, from);
 }
 
 }  // namespace
@@ -270,6 +303,18 @@ bool Board::apply(const Move& m, Undo& u) {
 }
 
 bool Board::apply(const Move& m) { return make_move(*this, m); }
+
+bool Board::apply_leaf(const Move& m) { return make_leaf(*this, m); }
+
+int count_legal_moves(const Board& b) {
+  const Move_Vector moves(b);
+  int legal = 0;
+  for (int i = 0; i < moves.count; i++) {
+    Board copy = b;
+    legal += make_leaf(copy, moves.moves[i]);
+  }
+  return legal;
+}
 
 void Board::unapply(const Move& m, const Undo& u) {
   const Color c = Color(m.color);

@@ -1,6 +1,6 @@
 // Pseudo-legal move generation in its fixed order (pawns, rooks, knights, bishops, queens,
-// king, castling; squares ascending), the cheapest-capture query, attack sets, legal-move
-// counting and the bitboard grid.
+// king, castling; squares ascending), the cheapest-capture query, attack sets and the bitboard
+// grid.
 #include "board/genmoves.h"
 
 #include "board/castling.h"
@@ -270,16 +270,6 @@ bitboard Board::attack_set(Color c) const {
 }
 
 Move_Vector::Move_Vector(const Board& b) : count(0) { b.gen_moves(*this); }
-
-int count_legal_moves(const Board& b) {
-  const Move_Vector moves(b);
-  int legal = 0;
-  for (int i = 0; i < moves.count; i++) {
-    Board copy = b;
-    if (copy.apply(moves.moves[i])) legal++;
-  }
-  return legal;
-}
 
 std::string bitboard_text(bitboard x) {
   std::string text;

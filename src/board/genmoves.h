@@ -7,7 +7,8 @@
 
 #include "board/board.h"
 
-// Number of legal moves of the side to move (0 in mate and in stalemate).
+// Number of legal moves of the side to move (0 in mate and in stalemate); each move is made
+// on a copy with Board::apply_leaf.
 int count_legal_moves(const Board& b);
 
 // The set as eight rows of "X " / ". ", rank 8 first, each ended by a newline, then an

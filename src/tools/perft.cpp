@@ -1,10 +1,15 @@
 // perft and divide.
 #include "tools/perft.h"
 
+#include "board/genmoves.h"
+
 #include <ostream>
 
 std::uint64_t perft(const Board& board, int depth) {
   if (depth <= 0) return 1;
+  // The last ply is counted by count_legal_moves, which makes every move with apply_leaf:
+  // nothing reads a leaf's hash or evaluation sums.
+  if (depth == 1) return std::uint64_t(count_legal_moves(board));
   Move_Vector moves;
   board.gen_moves(moves);
   std::uint64_t nodes = 0;

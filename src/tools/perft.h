@@ -1,6 +1,7 @@
 // perft and divide. perft counts the leaf nodes of the legal-move tree below a position;
-// every node is made by copying the board and applying the move to the copy, the last ply
-// included, so it measures generation and move making together.
+// every node is made by copying the board and applying the move to the copy, so it measures
+// generation and move making together. The last ply is made with apply_leaf, which moves the
+// pieces and tests the king but leaves the hashes and evaluation sums that no leaf reads.
 #pragma once
 
 #include <cstdint>

@@ -217,9 +217,21 @@ bool reference_apply(Board& b, const Move& m) {
   return !b.in_check(c);
 }
 
+// The pieces and the side to move, all that apply_leaf promises to set.
+bool same_placement(const Board& a, const Board& b) {
+  for (int c = 0; c < 2; c++)
+    if (a.by_color[c] != b.by_color[c]) return false;
+  for (int k = 0; k < 6; k++)
+    if (a.by_kind[k] != b.by_kind[k]) return false;
+  return a.occupied == b.occupied && a.occupied_45 == b.occupied_45 &&
+         a.occupied_90 == b.occupied_90 && a.occupied_135 == b.occupied_135 &&
+         a.to_move == b.to_move;
+}
+
 // Every pseudo-legal move of every position of the suite and two plies below it, made from a
 // board that knows its check state (as after generation) and from one that does not: the
-// answer and, for a legal move, every field of the board equal the reference's.
+// answer and, for a legal move, every field of the board equal the reference's. apply_leaf
+// gives the same answer and, for a legal move, the same pieces and side to move.
 TEST(ApplyTest, AgreesWithTheReferenceOverTheSuite) {
   long legal = 0, illegal = 0;
   for (const Board& position : suite_trees("perftsuite.epd", 2)) {
@@ -237,6 +249,15 @@ TEST(ApplyTest, AgreesWithTheReferenceOverTheSuite) {
         if (!expected_legal) continue;
         ASSERT_TRUE(same_board(b, expected)) << position.to_fen() << " " << position.to_calg(m);
         ASSERT_EQ(b.to_fen(), expected.to_fen());  // side, rights, en passant, both counters
+      }
+      for (const Board& start : {position, uncached}) {
+        Board b = start;
+        ASSERT_EQ(b.apply_leaf(m), expected_legal)
+            << position.to_fen() << " " << position.to_calg(m);
+        if (expected_legal) {
+          ASSERT_TRUE(same_placement(b, expected))
+              << position.to_fen() << " " << position.to_calg(m);
+        }
       }
       (expected_legal ? legal : illegal)++;
     }
