@@ -34,25 +34,20 @@ inline void lose_rights(Board& b, uint8 lost) {
   b.hash ^= castling_set_keys[castling_set_index(lost)];
 }
 
-// The pieces' part of move_piece below: the colour, kind and occupancy bitboards.
-template <bool TAKES>
-inline void move_bits(Board& b, unsigned k, unsigned c, unsigned from, unsigned to) {
+// The colour, kind and occupancy bitboards of a piece of kind k and colour c going from
+// `from` to `to`. `lands_empty` is all ones for a target that was empty, 0 for one that
+// held the piece a capture has just taken off it: its occupancy bits stay.
+inline void move_bits(Board& b, unsigned k, unsigned c, unsigned from, unsigned to,
+                      bitboard lands_empty) {
   const Square_Bits& f = square_bits[from];
   const Square_Bits& t = square_bits[to];
   const bitboard bits = f.plain | t.plain;
   b.by_color[c] ^= bits;
   b.by_kind[k] ^= bits;
-  if constexpr (TAKES) {
-    b.occupied ^= f.plain;
-    b.occupied_45 ^= f.rotated_45;
-    b.occupied_90 ^= f.rotated_90;
-    b.occupied_135 ^= f.rotated_135;
-  } else {
-    b.occupied ^= bits;
-    b.occupied_45 ^= f.rotated_45 | t.rotated_45;
-    b.occupied_90 ^= f.rotated_90 | t.rotated_90;
-    b.occupied_135 ^= f.rotated_135 | t.rotated_135;
-  }
+  b.occupied ^= f.plain | (t.plain & lands_empty);
+  b.occupied_45 ^= f.rotated_45 | (t.rotated_45 & lands_empty);
+  b.occupied_90 ^= f.rotated_90 | (t.rotated_90 & lands_empty);
+  b.occupied_135 ^= f.rotated_135 | (t.rotated_135 & lands_empty);
 }
 
 // The same as clear_piece(k, c, from) then set_piece(k, c, to) onto an empty square, in one
@@ -60,7 +55,7 @@ inline void move_bits(Board& b, unsigned k, unsigned c, unsigned from, unsigned 
 // TAKES the target holds the piece remove_taken just took off it, so its occupancy bits stay.
 template <bool TAKES>
 inline void move_piece(Board& b, unsigned k, unsigned c, unsigned from, unsigned to) {
-  move_bits<TAKES>(b, k, c, from, to);
+  move_bits(b, k, c, from, to, TAKES ? 0 : ~bitboard(0));
   const Piece_Square* ps = piece_squares[c][k];
   const hash_t key = ps[from].key ^ ps[to].key;
   b.hash ^= key;
@@ -125,6 +120,17 @@ inline bool king_safe(const Board& b, unsigned c) {
   return !b.is_attacked(Coord(std::countr_zero(own_king)), Color(c ^ 1));
 }
 
+// Whether the king may castle: the squares are judged on the board before anything moves
+// (`them` is the side not castling); a square holding one of the opponent's own pieces is
+// not in its attack set. The king's target is one of them, so nothing else can leave it
+// attacked.
+inline bool castling_safe(const Board& b, const Castling& castling, unsigned them) {
+  const bitboard theirs = b.by_color[them];
+  for (Coord s : castling.safe)
+    if (!(theirs & masks_0[s]) && b.is_attacked(s, Color(them))) return false;
+  return true;
+}
+
 // Any move, the ones the short road below leaves aside included: castling, promotions,
 // en-passant captures, a move of the side not to move, and the capture of a king (refused,
 // nothing changed).
@@ -149,12 +155,7 @@ inline bool king_safe(const Board& b, unsigned c) {
     if (kind == KING) {
       lose_rights(b, c == WHITE ? WHITE_RIGHTS : BLACK_RIGHTS);
       if (const Castling* castling = castling_of(m)) {
-        // The squares are judged on the board before anything moves; a square holding one of
-        // the opponent's own pieces is not in its attack set.
-        const bitboard theirs = b.by_color[o];
-        bool safe = true;
-        for (Coord s : castling->safe)
-          if (!(theirs & masks_0[s]) && b.is_attacked(s, Color(o))) safe = false;
+        const bool safe = castling_safe(b, *castling, o);
         move_piece<false>(b, KING, c, castling->king_from, castling->king_to);
         move_piece<false>(b, ROOK, c, castling->rook_from, castling->rook_to);
         b.set_color(Color(o));
@@ -276,20 +277,32 @@ inline bool make_move(Board& b, const Move& m) {
 // apply_leaf: the verdict of make_move with only the pieces and the side to move changed.
 inline bool make_leaf(Board& b, const Move& m) {
   const std::uint32_t w = m.word();
-  if (!is_ordinary(b, w)) [[unlikely]]
-    return make_any_move(b, m);
+  if (!is_ordinary(b, w)) [[unlikely]] {
+    // Castling, frequent while both sides keep their rights, moves its two pieces; the rest
+    // takes the whole of make_any_move.
+    const Castling* castling = castling_of(m);
+    if (!castling || ((w >> 18) & 15) != NONE || ((w >> 12) & 1) != unsigned(b.to_move))
+      return make_any_move(b, m);
+    const unsigned c = (w >> 12) & 1, o = c ^ 1;
+    const bool safe = castling_safe(b, *castling, o);
+    move_bits(b, KING, c, castling->king_from, castling->king_to, ~bitboard(0));
+    move_bits(b, ROOK, c, castling->rook_from, castling->rook_to, ~bitboard(0));
+    b.to_move = Color(o);
+    b.check_cache = 0;
+    return safe;
+  }
   const unsigned captured = (w >> 18) & 15, kind = (w >> 14) & 15;
   const unsigned c = (w >> 12) & 1, o = c ^ 1;
   const unsigned from = w & 63, to = (w >> 6) & 63;
   b.to_move = Color(o);
-  if (captured != NONE && (b.occupied & square_bits[to].plain)) {
-    const bitboard bit = square_bits[to].plain;
-    b.by_color[o] ^= bit;
-    b.by_kind[captured] ^= bit;
-    move_bits<true>(b, kind, c, from, to);
-  } else {
-    move_bits<false>(b, kind, c, from, to);
-  }
+  // Without a branch on the capture, which the processor cannot guess: with none, nothing is
+  // taken off and the mover's kind is XORed with 0.
+  const bitboard target = square_bits[to].plain;
+  const bool takes = captured != NONE && (b.occupied & target);
+  const bitboard lands_empty = bitboard(takes) - 1;
+  b.by_color[o] ^= target & ~lands_empty;
+  b.by_kind[takes ? captured : kind] ^= target & ~lands_empty;
+  move_bits(b, kind, c, from, to, lands_empty);
   return ordinary_verdict(b, kind == KING, c, from);
 }
 

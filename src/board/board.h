@@ -125,9 +125,10 @@ struct Board {
   // The same without the record for unapply.
   bool apply(const Move& m);
   // The verdict of apply(m) with only the pieces and the side to move changed: the hashes,
-  // evaluation sums, counters, rights and en-passant square stay as they were (castling,
-  // promotions and en-passant captures take the whole of apply). For counting the last ply
-  // of a tree: afterwards the board is not a position and must be discarded.
+  // evaluation sums, counters, rights and en-passant square stay as they were (promotions,
+  // en-passant captures and moves of the side not to move take the whole of apply). For
+  // counting the last ply of a tree: afterwards the board is not a position and must be
+  // discarded.
   bool apply_leaf(const Move& m);
   // Takes back m, the last legal move applied with apply(m, u).
   void unapply(const Move& m, const Undo& u);
