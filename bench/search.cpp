@@ -3,14 +3,11 @@
 // and depths; it changes only when the search or the evaluation changes) and the nodes per
 // second. Then the engine program itself is run once: time from launch to the answer of a
 // first PING, and peak resident memory over the same BENCH runs.
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>

@@ -4,8 +4,6 @@
 // first count. The node counts are the main thread's.
 #include <cstdio>
 #include <cstdlib>
-#include <ostream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -16,10 +14,6 @@
 
 namespace {
 
-struct Null_Buffer : std::streambuf {
-  int overflow(int c) override { return c; }
-};
-
 struct Run {
   std::vector<clock_ms_t> ms;
   std::vector<std::uint64_t> nodes;
@@ -27,29 +21,16 @@ struct Run {
 };
 
 Run time_to_depth(int threads) {
-  Null_Buffer null_buffer;
-  std::ostream discard(&null_buffer);
   Search_Engine engine;
   engine.set_threads(threads);
-  engine.settings.watch_input = false;
-  engine.settings.out = &discard;
-  engine.settings.err = &discard;
   Run run;
   for (int i = 0; i < BENCH_POSITION_COUNT; ++i) {
-    const Bench_Position& p = BENCH_POSITIONS[i];
-    const Board board = Board::from_fen(std::string(p.fen), false);
     // Every position from an empty table and cleared ordering tables, as a new game would.
     engine.reset();
-    engine.set_fixed_time(1 << 30);
-    Move_Vector pv;
-    const clock_ms_t start = clock_ms();
-    engine.compute_pv(board, p.depth, pv);
-    const clock_ms_t ms = clock_ms() - start;
-    std::uint64_t nodes = 0;
-    for (std::uint64_t n : engine.iteration_nodes) nodes += n;
-    run.ms.push_back(ms);
-    run.nodes.push_back(nodes);
-    run.total += ms;
+    const Bench_Result r = search_bench_position(engine, BENCH_POSITIONS[i], 0);
+    run.ms.push_back(r.milliseconds);
+    run.nodes.push_back(r.nodes);
+    run.total += r.milliseconds;
   }
   return run;
 }

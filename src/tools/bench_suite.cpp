@@ -29,30 +29,36 @@ struct Null_Buffer : std::streambuf {
 };
 }  // namespace
 
-Bench_Result run_bench_suite(Search_Engine& engine, int depth, std::ostream& log) {
+Bench_Result search_bench_position(Search_Engine& engine, const Bench_Position& p, int depth) {
   Null_Buffer null_buffer;
   std::ostream discard(&null_buffer);
-  Search_Settings saved = engine.settings;
+  const Search_Settings saved = engine.settings;
   engine.settings.watch_input = false;
   engine.settings.out = &discard;
   engine.settings.err = &discard;
+  const Board board = Board::from_fen(std::string(p.fen), false);
+  engine.set_fixed_time(1048576);
+  Move_Vector pv;
+  const clock_ms_t start = clock_ms();
+  engine.compute_pv(board, depth > 0 ? depth : p.depth, pv);
   Bench_Result result;
-  for (int i = 0; i < BENCH_POSITION_COUNT; ++i) {
-    const Bench_Position& p = BENCH_POSITIONS[i];
-    const Board board = Board::from_fen(std::string(p.fen), false);
-    const int d = depth > 0 ? depth : p.depth;
-    engine.set_fixed_time(1048576);
-    Move_Vector pv;
-    const clock_ms_t start = clock_ms();
-    engine.compute_pv(board, d, pv);
-    const clock_ms_t ms = clock_ms() - start;
-    std::uint64_t nodes = 0;
-    for (std::uint64_t n : engine.iteration_nodes) nodes += n;
-    result.nodes += nodes;
-    result.milliseconds += ms;
-    log << format_text("%-22s %5d %12llu %9lld %10.0f\n", p.name, d, (unsigned long long)nodes,
-                       (long long)ms, ms ? double(nodes) / double(ms) : 0.0);
-  }
+  result.milliseconds = clock_ms() - start;
+  for (std::uint64_t n : engine.iteration_nodes) result.nodes += n;
   engine.settings = saved;
   return result;
+}
+
+Bench_Result run_bench_suite(Search_Engine& engine, int depth, std::ostream& log) {
+  Bench_Result total;
+  for (int i = 0; i < BENCH_POSITION_COUNT; ++i) {
+    const Bench_Position& p = BENCH_POSITIONS[i];
+    const int d = depth > 0 ? depth : p.depth;
+    const Bench_Result r = search_bench_position(engine, p, d);
+    total.nodes += r.nodes;
+    total.milliseconds += r.milliseconds;
+    log << format_text("%-22s %5d %12llu %9lld %10.0f\n", p.name, d, (unsigned long long)r.nodes,
+                       (long long)r.milliseconds,
+                       r.milliseconds ? double(r.nodes) / double(r.milliseconds) : 0.0);
+  }
+  return total;
 }

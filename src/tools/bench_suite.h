@@ -22,6 +22,10 @@ struct Bench_Result {
   clock_ms_t milliseconds = 0;
 };
 
+// One position searched as run_bench_suite searches it (to its own depth unless depth > 0):
+// the nodes of its completed iterations and the wall time.
+Bench_Result search_bench_position(Search_Engine& engine, const Bench_Position& p, int depth);
+
 // Searches every position of the suite in order with the engine (a fixed time of
 // 1,048,576 ms, no look at the input, thinking output discarded), to its own depth or, when
 // depth > 0, to that depth. One line per position goes to log.
