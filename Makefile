@@ -9,11 +9,25 @@ CLANG_DIR := build-clang
 BENCH_DIR := build-bench
 WINDOWS_DIR := build-windows
 
-.PHONY: all deps build engine run test test-release test-clang test-asan test-tsan tsan-tests \
-  windows test-windows \
+.PHONY: all exe check-bench deps build engine run test test-release test-clang test-asan \
+  test-tsan tsan-tests windows test-windows \
   bench bench-wac match gauntlet install install-files clean
 
 all: build
+
+# `make EXE=PATH`, the way distributed testing frameworks build an engine in its source
+# folder: the Release engine alone at PATH, with the compiler and the Boost headers already
+# there (the packages are installed only when one of them is missing).
+ifneq ($(strip $(EXE)),)
+.DEFAULT_GOAL := exe
+endif
+exe:
+	@test -n "$(EXE)" || { echo "make exe needs EXE=PATH"; exit 1; }
+	@scripts/build-exe "$(EXE)"
+
+# The built engine's bench node total against the last "Bench:" line of the history.
+check-bench: engine
+	@scripts/check-bench $(BUILD_DIR)/korvane
 
 deps:
 	@scripts/install-deps
