@@ -3,6 +3,8 @@
 #include "front/game_flow.h"
 
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "board/genmoves.h"
 #include "front/platform.h"
@@ -14,6 +16,14 @@ bool Session::running = false;
 Move_Vector Session::pv;
 
 Status game_status(const Board& b) { return game_status(b, *Session::engine); }
+
+Game_Keeper::Game_Keeper()
+    : board(Session::board), history(Session::history), controls(Session::engine->controls) {}
+
+Game_Keeper::~Game_Keeper() {
+  Session::engine->controls = controls;
+  Session::set_game(std::move(history), board);
+}
 
 namespace {
 bool is_file(char c) { return c >= 'a' && c <= 'h'; }
@@ -88,34 +98,50 @@ int moves_between(const Board& from, const Board& to, Move path[2]) {
   return 0;
 }
 
+void Session::set_game(std::vector<Game_Ply> earlier, const Board& current) {
+  history = std::move(earlier);
+  board = current;
+  engine->rt_clear();
+  for (const Game_Ply& ply : history) engine->rt_push(ply.board);
+  engine->rt_push(board);
+}
+
 void Session::take_position(const Board& b) {
   Move path[2];
   const int plies = moves_between(board, b, path);
-  if (plies == 0) {
-    set_position(b);
-    return;
+  std::vector<Game_Ply> earlier;
+  if (plies > 0) {
+    // The positions on the way stay for the takebacks; the position set is the one given,
+    // which may differ from the one the moves lead to in how it writes the en-passant square.
+    earlier = history;
+    const int32 moves = engine->controls.moves_remaining;
+    Board on_the_way = board;
+    earlier.push_back({on_the_way, moves});
+    if (plies == 2) {
+      const bool legal = on_the_way.apply(path[0]);
+      KV_ASSERT(legal);
+      earlier.push_back({on_the_way, moves});
+    }
   }
-  for (int i = 0; i < plies; ++i) {
-    history.push_back(board);
-    const bool legal = board.apply(path[i]);
-    KV_ASSERT(legal);
-    engine->rt_push(board);
-  }
+  set_game(std::move(earlier), b);
   game_over = false;
 }
 
-void Session::play(const Move& m) {
-  history.push_back(board);
+void Session::make_move(const Move& m, int32 moves_remaining) {
+  history.push_back({board, moves_remaining});
   const bool legal = board.apply(m);
   KV_ASSERT(legal);
   engine->rt_push(board);
+}
+
+void Session::play(const Move& m) {
+  make_move(m, engine->controls.moves_remaining);
   const Status status = game_status(board);
   if (status != GAME_IN_PROGRESS) handle_end_of_game(status);
 }
 
 void Session::set_position(const Board& b) {
-  board = b;
-  history.clear();
+  set_game({}, b);
   game_over = false;
 }
 
@@ -125,11 +151,13 @@ void Session::take_back(int plies) {
          << " to take back): " << (plies == 1 ? "undo" : "remove") << "\n";
     return;
   }
-  for (int i = 0; i < plies; ++i) {
-    engine->rt_pop(board);
-    board = history.back();
-    history.pop_back();
-  }
+  const Game_Ply back_to = history[history.size() - plies];
+  set_game(std::vector<Game_Ply>(history.begin(), history.end() - plies), back_to.board);
+  // The engine's moves taken back are given back to the count of the control (a count
+  // that cannot belong to the control now set, one set since by LEVEL or ST, is not).
+  Time_Control& c = engine->controls;
+  if (back_to.moves_remaining >= 0 && back_to.moves_remaining <= c.moves_ptc)
+    c.moves_remaining = back_to.moves_remaining;
   pv.count = 0;  // the expected reply belonged to another position
   if (game_over) {
     game_over = false;
@@ -179,13 +207,11 @@ void Session::work() {
   if (!running) return;
   if (game_status(board) != GAME_IN_PROGRESS) return;
   if (board.to_move == engine_color) {
+    const int32 moves_remaining = engine->controls.moves_remaining;
     const Move m = find_move();
     KV_ASSERT(m != NULL_MOVE);
     const std::string text = board.to_calg(m);
-    history.push_back(board);
-    const bool legal = board.apply(m);
-    KV_ASSERT(legal);
-    engine->rt_push(board);
+    make_move(m, moves_remaining);
     *out << "move " << text << "\n";
     const Status status = game_status(board);
     if (status != GAME_IN_PROGRESS) handle_end_of_game(status);

@@ -3,6 +3,7 @@
 
 #include "front/handlers.h"
 #include "front/session.h"
+#include "search/search_engine.h"
 #include "tools/material_stats.h"
 #include "tools/pawn_dump.h"
 #include "tools/pgn_dump.h"
@@ -18,16 +19,20 @@ bool cmd_dumppgn(const string_vector&) {
 bool cmd_dumppawns(const string_vector& words) {
   long games = -1;
   if (words.size() >= 2 && all_digits(words[1])) games = parse_int32(words[1], "DUMPPAWNS");
+  // The self-play games are no part of the game: they are played on a board of their own,
+  // with none of the game's positions in the repetition table.
+  const Game_Keeper game;
+  Session::engine->rt_clear();
   Session::prepare_search();
   Session::begin_tool();
+  Board board;
   try {
-    dump_pawns(Session::board, *Session::engine, games, *Session::out,
+    dump_pawns(board, *Session::engine, games, *Session::out,
                [] { return Session::tool_should_stop(); });
   } catch (const Tool_Stopped&) {
     *Session::err << "DUMPPAWNS stopped by the input; what it wrote before is complete\n";
   }
   Session::running = false;
-  Session::set_position(Session::board);
   return true;
 }
 

@@ -58,8 +58,10 @@ bool cmd_protover(const string_vector&) {
 }
 
 bool cmd_new(const string_vector&) {
-  Session::set_position(Board());
+  // The engine forgets the old game first, its repetition table with it; the new game's
+  // first position is then its first entry.
   Session::engine->reset();
+  Session::set_position(Board());
   Session::pv.count = 0;
   Session::engine_color = BLACK;
   Session::running = true;
@@ -77,18 +79,29 @@ bool cmd_go(const string_vector&) {
   return true;
 }
 
-bool cmd_white(const string_vector&) {
+namespace {
+
+// The game board with side c to move. A side handed the move without the other's double
+// step before it has no en-passant capture: the square is dropped.
+void set_side_to_move(Color c) {
   Board b = Session::board;
-  b.set_color(WHITE);
+  if (b.to_move != c) {
+    b.set_color(c);
+    b.set_en_passant_square(0);
+  }
   Session::set_position(b);
+}
+
+}  // namespace
+
+bool cmd_white(const string_vector&) {
+  set_side_to_move(WHITE);
   Session::engine_color = BLACK;
   return true;
 }
 
 bool cmd_black(const string_vector&) {
-  Board b = Session::board;
-  b.set_color(BLACK);
-  Session::set_position(b);
+  set_side_to_move(BLACK);
   Session::engine_color = WHITE;
   return true;
 }
@@ -152,6 +165,8 @@ bool cmd_playself(const string_vector&) {
     Move m = Session::find_move();
     Session::board.apply(m);
   }
+  // The game goes on from its last position, the floor of the history.
+  Session::set_position(Session::board);
   Session::handle_end_of_game(status);
   return true;
 }
@@ -206,7 +221,7 @@ bool cmd_hint(const string_vector&) {
     return true;
   }
   Search_Engine& engine = *Session::engine;
-  const Time_Control saved = engine.controls;
+  const Game_Keeper game;
   engine.set_fixed_time(HINT_SEARCH_MS);
   Session::prepare_search();
   engine.settings.show_thinking = false;
@@ -216,7 +231,6 @@ bool cmd_hint(const string_vector&) {
   engine.settings.watch_input = false;
   Move_Vector pv;
   engine.compute_pv(Session::board, 256, pv);
-  engine.controls = saved;
   *Session::out << "Hint: " << Session::board.to_calg(pv[0]) << "\n";
   return true;
 }

@@ -23,7 +23,7 @@ bool Session::ponder = false;
 bool Session::post = true;
 bool Session::analyzing = false;
 Search_Kind Session::searching = SEARCH_NONE;
-std::vector<Board> Session::history;
+std::vector<Game_Ply> Session::history;
 bool Session::game_over = false;
 bool Session::running_before_end = false;
 bool Session::hash_chosen = false;
@@ -37,16 +37,14 @@ void Session::init() {
   out = &std::cout;
   err = &std::cerr;
   protocol = PROTOCOL_CONSOLE;
-  board = Board();
   engine_color = BLACK;
   pv.count = 0;
   running = false;
   engine = std::make_unique<Search_Engine>();
+  set_position(Board());
   post = true;
   analyzing = false;
   searching = SEARCH_NONE;
-  history.clear();
-  game_over = false;
   hash_chosen = false;
   threads_chosen = false;
   if (is_terminal(input.descriptor())) {

@@ -34,6 +34,13 @@ struct Uci_Request {
 // the opponent's expected move, or a position under analysis.
 enum Search_Kind : int { SEARCH_NONE = 0, SEARCH_MOVE, SEARCH_PONDER, SEARCH_ANALYSIS };
 
+// A position the game has passed through, kept for the takebacks: the board before a move,
+// and the moves that were left to the next time control while it stood.
+struct Game_Ply {
+  Board board;
+  int32 moves_remaining;
+};
+
 class Session {
  public:
   // The command input (standard input, read into a queue of lines). Every line the engine
@@ -64,8 +71,9 @@ class Session {
   static bool analyzing;
   static Search_Kind searching;
   // The positions before each move played since the game's start or the last position
-  // set by other means (SETBOARD, APPLY, ...): what UNDO and REMOVE go back to.
-  static std::vector<Board> history;
+  // set by other means (SETBOARD, APPLY, ...): what UNDO and REMOVE go back to. These and
+  // the board are the game's positions in the engine's repetition table, no others.
+  static std::vector<Game_Ply> history;
   // A finished game: the result was announced and the engine frozen; running_before_end is
   // what a takeback gives back.
   static bool game_over;
@@ -96,18 +104,24 @@ class Session {
   // Plays a legal move of the opponent on the game board, records the position and
   // announces the result when the move ends the game.
   static void play(const Move& m);
-  // Takes back the last plies moves of the game (board, repetition history and clocks as
-  // before them, a finished game resumed); refused with an error line when fewer were
-  // played since the position was set.
+  // Makes the legal move m on the game board: the position before it goes to the history,
+  // with the moves that were left to the next control then, and the new one to the
+  // repetition table.
+  static void make_move(const Move& m, int32 moves_remaining);
+  // Takes back the last plies moves of the game (board, repetition table and the moves to
+  // the next control as before them, a finished game resumed); refused with an error line
+  // when fewer were played since the position was set.
   static void take_back(int plies);
+  // Sets the game's position other than by a move: the board, the positions before it for
+  // the takebacks, and the repetition table's game positions made to agree with both.
+  static void set_game(std::vector<Game_Ply> earlier, const Board& current);
   // The game position set by other means than a move: the floor of the history.
   static void set_position(const Board& b);
-  // The position a front end sets with SETBOARD. Some hand over every position of the game
-  // (an analyser sent each one; a book move played for the engine, sent as the position
-  // after the opponent's move and the book's reply) and take moves back with UNDO later: a
-  // position one or two legal moves after the game's is reached by playing those moves, so
-  // that the positions before them are still known; any other becomes the floor of the
-  // history.
+  // The position a front end sets with SETBOARD, exactly as given. Some front ends hand
+  // over every position of the game (an analyser sent each one; a book move played for the
+  // engine, sent as the position after the opponent's move and the book's reply) and take
+  // moves back with UNDO later: when the position follows from the game's by one or two
+  // legal moves, the positions before it stay in the history; any other becomes the floor.
   static void take_position(const Board& b);
   // Writes the result line of a finished game and freezes the engine.
   static void handle_end_of_game(Status status);
@@ -129,4 +143,20 @@ class Session {
 
  private:
   static bool dispatch(Command code, const string_vector& words);
+};
+
+// What belongs to the game, set aside while a tool runs and given back when it ends however
+// it ends: the board, the history for the takebacks, the repetition table's game positions,
+// the time controls and the clocks. The tool may reset the engine or play on the board.
+class Game_Keeper {
+ public:
+  Game_Keeper();
+  ~Game_Keeper();
+  Game_Keeper(const Game_Keeper&) = delete;
+  Game_Keeper& operator=(const Game_Keeper&) = delete;
+
+ private:
+  Board board;
+  std::vector<Game_Ply> history;
+  Time_Control controls;
 };

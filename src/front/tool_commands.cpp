@@ -74,6 +74,8 @@ bool cmd_div(const string_vector& words) {
 }
 
 bool cmd_epd(const string_vector& words) {
+  // A best-move test resets the engine for its own search.
+  const Game_Keeper game;
   Session::prepare_search();
   bool searched = false;
   // A best-move test leaves the engine frozen, also when a later operation is refused.
@@ -116,6 +118,7 @@ bool cmd_bench(const string_vector& words) {
   int depth = DEFAULT_BENCH_DEPTH;
   if (words.size() > 1 && all_digits(words[1])) depth = parse_int32(words[1], "BENCH");
   Search_Engine& engine = *Session::engine;
+  const Game_Keeper game;  // the game's clock is not the bench's
   engine.set_fixed_time(BENCH_FIXED_TIME_MS);
   // The search needs a depth of at least 1, a legal move and a position that is not
   // already drawn by repetition; anything else is explained and skipped.

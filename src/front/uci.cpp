@@ -7,6 +7,7 @@
 #include <exception>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/genmoves.h"
@@ -59,8 +60,8 @@ bool go_number(const string_vector& words, std::size_t i, std::int64_t low, std:
 
 // What the FEN reader lets pass for the console's sake and a front end must not send: a
 // placement of other than eight ranks of eight squares, a side other than w or b, castling
-// letters other than KQkq, an en-passant square that no pawn has just passed over, counters
-// that are no numbers, fewer than four fields or more than six. Thrown as the reason.
+// letters other than KQkq, counters that are no numbers, fewer than four fields or more
+// than six. Thrown as the reason.
 void check_strict_fen(const string_vector& fields) {
   if (fields.size() < 4 || fields.size() > 6)
     throw std::string("Bad FEN: four to six fields expected, not " + std::to_string(fields.size()));
@@ -84,19 +85,6 @@ void check_strict_fen(const string_vector& fields) {
     throw std::string("Bad FEN: the castling field is neither - nor letters of KQkq");
   for (std::size_t i = 4; i < fields.size(); ++i)
     if (!all_digits(fields[i])) throw std::string("Bad FEN: a move counter is no number");
-}
-
-// The en-passant square of a read position: the side not to move has a pawn just in front
-// of it, with the square and the one behind it empty.
-void check_en_passant(const Board& b) {
-  if (b.en_passant_square == 0) return;
-  const int sq = b.en_passant_square;
-  const bool white_to_move = b.to_move == WHITE;
-  const int pawn = white_to_move ? sq - 8 : sq + 8, from = white_to_move ? sq + 8 : sq - 8;
-  const bitboard their_pawns = b.pawns() & (white_to_move ? b.black_pieces() : b.white_pieces());
-  if (rank_of(Coord(sq)) != (white_to_move ? 5 : 2) || !(their_pawns >> pawn & 1) ||
-      (b.occupied >> sq & 1) || (b.occupied >> from & 1))
-    throw std::string("Bad FEN: no pawn has just passed over the en-passant square");
 }
 
 // The transposition table of the Hash option's megabytes (rounded down to a power of two of
@@ -155,7 +143,6 @@ bool cmd_position(const string_vector& words) {
       check_strict_fen(fields);
       start = Board::from_fen(fields, false);
       check_playable(start);
-      check_en_passant(start);
     } catch (const std::string& why) {
       info_string("position: " + why + "; the position is unchanged");
       return true;
@@ -164,8 +151,7 @@ bool cmd_position(const string_vector& words) {
     info_string("position: startpos or fen expected; the position is unchanged");
     return true;
   }
-  std::vector<Board> history;
-  std::vector<Board> positions;
+  std::vector<Game_Ply> history;
   Board board = start;
   if (i < words.size()) {
     if (words[i] != "moves") {
@@ -181,18 +167,15 @@ bool cmd_position(const string_vector& words) {
                     "; the position is unchanged");
         return true;
       }
-      history.push_back(board);
+      history.push_back({board, -1});  // GO gives the clock anew for every move
       board.apply(m);
-      positions.push_back(board);
     }
   }
-  // The game's positions make the repetition history: a repetition across the move list is
-  // seen by the search.
-  Session::set_position(start);
-  Session::engine->rt.clear();
-  for (const Board& b : positions) Session::engine->rt_push(b);
-  Session::board = board;
-  Session::history = history;
+  // The game's positions, the start's and every move's, are the repetition table's: a
+  // repetition across the move list is seen by the search, and those of an earlier line
+  // are forgotten.
+  Session::set_game(std::move(history), board);
+  Session::game_over = false;
   Session::pv.count = 0;
   return true;
 }

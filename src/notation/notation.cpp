@@ -8,15 +8,23 @@
 
 namespace {
 
-// A field of decimal digits only, as its value modulo 2^16; false if any other character.
-bool read_counter(const std::string& field, std::uint16_t& value) {
+// The largest move counter read: far beyond any game, and with room for play to count on
+// from it without leaving the 16-bit fields.
+constexpr std::uint32_t MAX_COUNTER = 32767;
+
+// A move counter: a field of decimal digits only, from low to MAX_COUNTER, is its value; a
+// number outside that range is refused, never wrapped; any other field leaves value alone.
+void read_counter(const std::string& field, std::uint32_t low, const char* name,
+                  std::uint16_t& value) {
   std::uint32_t v = 0;
   for (char ch : field) {
-    if (!std::isdigit(static_cast<unsigned char>(ch))) return false;
-    v = (v * 10 + std::uint32_t(digit_value(ch))) & 0xffff;
+    if (!std::isdigit(static_cast<unsigned char>(ch))) return;
+    if (v <= MAX_COUNTER) v = v * 10 + std::uint32_t(digit_value(ch));
   }
+  if (v < low || v > MAX_COUNTER)
+    throw std::string("Bad FEN: the ") + name + " is out of range (" + std::to_string(low) +
+        " to " + std::to_string(MAX_COUNTER) + ")";
   value = std::uint16_t(v);
-  return true;
 }
 
 struct Placed_Piece {
@@ -59,6 +67,21 @@ Coord read_en_passant(const std::string& field) {
   if (field.size() != 2 || field[0] < 'a' || field[0] > 'h' || field[1] < '1' || field[1] > '8')
     throw std::string("Bad FEN: the en-passant field is neither - nor a square");
   return Coord((field[0] - 'a') + 8 * (field[1] - '1'));
+}
+
+// The en-passant square of a position read: a pawn of the side not to move stands just in
+// front of it, having passed over it from the square behind, and both squares it passed
+// are empty. Any other square is no position that play can reach (a capture there would
+// take a piece that is not there, or land on one).
+void check_en_passant(const Board& b) {
+  const int sq = b.en_passant_square;
+  if (sq == 0) return;
+  const bool white_to_move = b.to_move == WHITE;
+  const int pawn = white_to_move ? sq - 8 : sq + 8, from = white_to_move ? sq + 8 : sq - 8;
+  const bitboard their_pawns = b.pawns() & (white_to_move ? b.black_pieces() : b.white_pieces());
+  if (rank_of(Coord(sq)) != (white_to_move ? 5 : 2) || !(their_pawns >> pawn & 1) ||
+      (b.occupied >> sq & 1) || (b.occupied >> from & 1))
+    throw std::string("Bad FEN: no pawn has just passed over the en-passant square");
 }
 
 void write_castling(std::string& text, const Board& b) {
@@ -107,9 +130,11 @@ std::string square_name(Coord sq) {
 }
 
 Board Board::from_fen(const string_vector& fields, bool epd) {
+  // The full-move number starts at 1 where the text gives none.
   if (fields.empty()) {
     Board empty(ZEROED);
     empty.clear();
+    empty.full_move_number = 1;
     return empty;
   }
   // Everything is read and checked before the first piece is placed.
@@ -119,6 +144,7 @@ Board Board::from_fen(const string_vector& fields, bool epd) {
 
   Board b(ZEROED);
   b.clear();
+  b.full_move_number = 1;
   for (int sq = 0; sq < 64; sq++)
     if (grid[sq].kind != NULL_KIND) b.set_piece(grid[sq].kind, grid[sq].color, Coord(sq));
   if (fields.size() == 1) return b;
@@ -137,10 +163,11 @@ Board Board::from_fen(const string_vector& fields, bool epd) {
     }
   }
   b.set_en_passant_square(en_passant);
+  check_en_passant(b);
   if (epd) return b;
 
-  if (fields.size() > 4) read_counter(fields[4], b.half_move_clock);
-  if (fields.size() > 5) read_counter(fields[5], b.full_move_number);
+  if (fields.size() > 4) read_counter(fields[4], 0, "half-move clock", b.half_move_clock);
+  if (fields.size() > 5) read_counter(fields[5], 1, "full-move number", b.full_move_number);
   return b;
 }
 

@@ -34,7 +34,7 @@ Score Search_Engine::search_with_memory(const Board& b, int depth, int ply, Move
 
   // 2. The table: a usable entry narrows the window or ends the node at once.
   if (TT_Entry e; tt_lookup(b, e)) {
-    if (e.depth >= depth && b.half_move_clock <= 89 && rep_count(b) == 0) {
+    if (e.depth >= depth && b.half_move_clock <= 89 && rep_count(b, ply) == 0) {
       int t = e.score;
       if (t > MATE_BOUND)
         t -= ply;
@@ -150,8 +150,9 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
                             Score beta, bool null_ok) {
   KV_ASSERT(pv.count == 0);
 
-  // 1. Draws: the fifty-move rule, and any position seen before in the game or on the line.
-  if (b.half_move_clock == 100 || rep_count(b) >= 2) return 0;
+  // 1. Draws: the fifty-move rule, and any position seen before in the game or on the line
+  // (the root is no repetition of itself).
+  if (b.half_move_clock == 100 || rep_count(b, ply) >= 2) return 0;
 
   // 2. Mate-distance window: no score beyond a mate at this ply.
   const Score mated = Score(ply - MATE_SCORE);

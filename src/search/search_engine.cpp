@@ -104,7 +104,7 @@ void Search_Engine::reset_state(bool clear_table) {
   interrupted = false;
   deadline = -1;
   allocated_time = 1;
-  rt.clear();
+  rt_clear();
   clear_ordering_tables();
 }
 
@@ -138,15 +138,14 @@ void Search_Engine::clear_ordering_tables() {
 // ---------------------------------------------------------------------------------------
 // Repetition table. It has no size limit: a long game without NEW must not stop the engine.
 
-void Search_Engine::rt_push(const Board& b) { ++rt[b.hash]; }
+void Search_Engine::rt_clear() {
+  rt.clear();
+  game_position = 0;
+}
 
-void Search_Engine::rt_pop(const Board& b) {
-  auto i = rt.find(b.hash);
-  // The failed condition is reported as written here.
-  // clang-format off
-  KV_ASSERT(i != rt.end ());
-  // clang-format on
-  if (--i->second == 0) rt.erase(i);
+void Search_Engine::rt_push(const Board& b) {
+  ++rt[b.hash];
+  game_position = b.hash;
 }
 
 int Search_Engine::rep_count(const Board& b) const {

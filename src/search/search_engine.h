@@ -171,16 +171,23 @@ class Search_Engine {
   void age_ordering_tables();
   void clear_ordering_tables();
 
-  // Repetition table: the game's positions (rt_push and rt_pop) and the positions of the
+  // Repetition table: the game's positions (rt_clear, then rt_push of each in the order
+  // played, the last one being the position the game stands in) and the positions of the
   // line being searched (line_push and line_pop); rep_count counts both.
+  void rt_clear();
   void rt_push(const Board& b);
-  void rt_pop(const Board& b);
   void line_push(const Board& b) {
     KV_ASSERT(line_length < MAX_LINE);
     line[line_length++] = b.hash;
   }
   void line_pop() { --line_length; }
   int rep_count(const Board& b) const;
+  // rep_count as the node search judges a node at this ply: the root, when it is the
+  // game's position, is counted in the game's positions and on the line, once for the
+  // same occurrence; that entry is no earlier occurrence and is left out.
+  int rep_count(const Board& b, int ply) const {
+    return rep_count(b) - (ply == 0 && b.hash == game_position ? 1 : 0);
+  }
   bool is_triple_rep(const Board& b) const;
 
   // Time controls (the record is read by new_deadline).
@@ -257,6 +264,8 @@ class Search_Engine {
   // searching allocates nothing: a line holds at most two positions a ply (a node and its
   // null-move child) below MAX_SEARCH_PLY.
   boost::unordered_map<hash_t, int32> rt;
+  // The key of the last game position pushed (0 when there is none).
+  hash_t game_position = 0;
   static constexpr int MAX_LINE = 512;
   hash_t line[MAX_LINE];
   int line_length = 0;

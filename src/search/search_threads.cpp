@@ -66,6 +66,7 @@ void Search_Threads::start(const Board& b, int depth) {
     KV_ASSERT(busy == 0);
     for (auto& engine : engines) {
       engine->rt = main.rt;
+      engine->game_position = main.game_position;
       engine->settings.clear_ordering = main.settings.clear_ordering;
     }
     stop_flag.store(false, std::memory_order_relaxed);

@@ -118,7 +118,9 @@ TEST(GenMovesTest, EnPassant) {
   Board far = fen("4k3/8/8/3p4/8/8/4P3/4K3 w - - 0 1");
   play(far, "e2e4");
   for (const std::string& m : all_moves(far)) EXPECT_EQ(m.find("ep"), std::string::npos) << m;
-  const Board no_pawn = fen("4k3/8/8/8/3p4/8/8/4K3 b - e3 0 1");
+  // The FEN reader refuses such a square; the generator is shown it directly.
+  Board no_pawn = fen("4k3/8/8/8/3p4/8/8/4K3 b - - 0 1");
+  no_pawn.set_en_passant_square(20);
   for (const std::string& m : all_moves(no_pawn)) EXPECT_EQ(m.find("ep"), std::string::npos) << m;
 }
 

@@ -10,13 +10,14 @@ TEST(MoveCounterTest, UnapplyRestoresFullMoveNumber) {
     const char* fen;
     int number;
   } cases[] = {
-      {"4k3/8/8/8/8/8/8/4K3 b - - 0 0", 0},
-      {"4k3/8/8/8/8/8/8/4K3 b - -", 0},
+      {"4k3/8/8/8/8/8/8/4K3 b - - 0 1", 0},  // set to 0 below: no FEN gives it
+      {"4k3/8/8/8/8/8/8/4K3 b - -", 1},
       {"4k3/8/8/8/8/8/8/4K3 b - - 0 1", 1},
       {"4k3/8/8/8/8/8/8/4K3 b - - 7 40", 40},
   };
   for (const auto& c : cases) {
-    const Board start = Board::from_fen(c.fen, false);
+    Board start = Board::from_fen(c.fen, false);
+    if (c.number == 0) start.full_move_number = 0;
     ASSERT_EQ(start.full_move_number, c.number) << c.fen;
     Move_Vector moves(start);
     for (int i = 0; i < moves.count; i++) {

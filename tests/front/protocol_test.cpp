@@ -172,22 +172,29 @@ TEST_F(Protocol_Test, SideAndModeCommands) {
   }
 }
 
+// The side to move changes and nothing else, but for the en-passant square: it belongs to
+// the side whose opponent has just made a double step, and goes with a change of side.
 TEST_F(Protocol_Test, WhiteAndBlackChangeOnlyTheSideToMove) {
-  run({"setboard r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 12", "black"});
-  EXPECT_EQ(Session::board.to_fen(), "r3k2r/8/8/3pP3/8/8/8/R3K2R b KQkq d6 0 12");
+  const char* fen = "r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 12";
+  run({std::string("setboard ") + fen, "white"});
+  EXPECT_EQ(Session::board.to_fen(), fen);
+  run({"black"});
+  EXPECT_EQ(Session::board.to_fen(), "r3k2r/8/8/3pP3/8/8/8/R3K2R b KQkq - 0 12");
   EXPECT_EQ(Session::board.hash, Session::board.compute_hash());
   run({"white"});
-  EXPECT_EQ(Session::board.to_fen(), "r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 12");
+  EXPECT_EQ(Session::board.to_fen(), "r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq - 0 12");
   EXPECT_EQ(Session::board.hash, Session::board.compute_hash());
+  EXPECT_EQ(Board::from_fen(Session::board.to_fen(), false).hash, Session::board.hash);
 }
 
 TEST_F(Protocol_Test, NewForgetsTheGame) {
   run({"force", "usermove e2e4", "usermove e7e5", "level 40 5 0", "sd 4", "hard"});
   Session::pv = Move_Vector(Session::board.from_calg("g1f3"));
-  ASSERT_EQ(Session::engine->rt.size(), 2u);
+  ASSERT_EQ(Session::engine->rt.size(), 3u);
   EXPECT_EQ(run({"new"}), "");
   EXPECT_EQ(Session::board.to_fen(), START_FEN);
-  EXPECT_EQ(Session::engine->rt.size(), 0u);
+  EXPECT_EQ(Session::engine->rt.size(), 1u);  // the new game's first position
+  EXPECT_EQ(Session::engine->rep_count(Session::board), 1);
   EXPECT_EQ(Session::pv.count, 0);
   EXPECT_EQ(Session::engine_color, BLACK);
   EXPECT_TRUE(Session::running);
@@ -447,14 +454,15 @@ TEST_F(Protocol_Test, ResultLinesAndTheFrozenEngine) {
   }
 }
 
+// The initial position counts as its first occurrence: its third is the eighth ply's.
 TEST_F(Protocol_Test, ThirdRepetitionEndsTheGame) {
   run({"new", "force"});
-  const char* dance[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-  for (int round = 0; round < 2; ++round)
-    for (const char* m : dance) EXPECT_EQ(run({std::string("usermove ") + m}), "") << m;
+  for (const char* m : {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"})
+    EXPECT_EQ(run({std::string("usermove ") + m}), "") << m;
   EXPECT_EQ(Session::engine->rep_count(Session::board), 2);
   run({"go"});  // the engine would play on from here
-  EXPECT_EQ(run({"usermove g1f3"}), "1/2-1/2 {Draw}\n");
+  EXPECT_EQ(run({"usermove f6g8"}), "1/2-1/2 {Draw}\n");
+  EXPECT_EQ(Session::board.to_fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 8 5");
   EXPECT_TRUE(Session::engine->is_triple_rep(Session::board));
   EXPECT_EQ(game_status(Session::board), GAME_DRAW);
   EXPECT_FALSE(Session::running);
@@ -473,7 +481,7 @@ TEST_F(Protocol_Test, StaleExpectedReplyStopsPondering) {
   Session::work();
   EXPECT_EQ(Session::pv.count, 0);
   EXPECT_EQ(Session::board.to_fen(), "4k3/8/8/8/8/8/8/4K3 b - - 0 1");
-  EXPECT_EQ(Session::engine->rt.size(), 0u);
+  EXPECT_EQ(Session::engine->rt.size(), 1u);  // the position set, nothing more
 }
 
 TEST_F(Protocol_Test, WorkDoesNothingWhenFrozenOrOver) {
@@ -499,7 +507,7 @@ TEST_F(Protocol_Test, TakebackReturnsToTheStateBeforeThePly) {
   EXPECT_EQ(Session::engine->rep_count(Session::board), 1);
   EXPECT_EQ(run({"undo"}), "");
   EXPECT_EQ(Session::board.to_fen(), START_FEN);
-  EXPECT_EQ(Session::engine->rt.size(), 0u);
+  EXPECT_EQ(Session::engine->rt.size(), 1u);
   // Nothing left to take back: refused, nothing changed.
   Snapshot before;
   EXPECT_EQ(run({"undo"}), "Error (no move to take back): undo\n");
@@ -516,10 +524,10 @@ TEST_F(Protocol_Test, TakebackKeepsTheRepetitionAndFiftyMoveCounts) {
   for (const char* m : {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"})
     run({std::string("usermove ") + m});
   // Taken back, those two positions count once less: played again, no third occurrence
-  // yet; the first position after the start reaches it next.
+  // yet; the initial position reaches it next.
   run({"undo", "undo"});
-  EXPECT_EQ(run({"usermove g8f6", "usermove f3g1", "usermove f6g8"}), "");
-  EXPECT_EQ(run({"usermove g1f3"}), "1/2-1/2 {Draw}\n");
+  EXPECT_EQ(run({"usermove g8f6", "usermove f3g1"}), "");
+  EXPECT_EQ(run({"usermove f6g8"}), "1/2-1/2 {Draw}\n");
   // The fifty-move count goes back with the board.
   run({"new", "force", "setboard 4k3/8/8/8/8/8/8/R3K3 w - - 98 80", "usermove a1a2"});
   EXPECT_EQ(Session::board.half_move_clock, 99);
@@ -544,23 +552,31 @@ TEST_F(Protocol_Test, TakebackAfterTheEndResumesTheGame) {
 // Some front ends hand the engine each position of the game with SETBOARD (an analyser
 // sent every position; a book move played for the engine, sent as the position after the
 // opponent's move and the book's reply) and later take moves back with UNDO: a position one
-// or two legal moves after the game's is reached by playing those moves.
-TEST_F(Protocol_Test, SetboardOfALaterPositionPlaysTheMovesToIt) {
+// or two legal moves after the game's keeps the positions before it for the takebacks. The
+// board is the one given, written back as given and with the key it has in a fresh process.
+TEST_F(Protocol_Test, SetboardOfALaterPositionKeepsThePositionsBeforeIt) {
   const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
   // As such a front end writes them: no en-passant square where no pawn can take there.
   const char* after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
   const char* after_e6 = "rnbqkbnr/pppp1ppp/4p3/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2";
   const char* after_d5 = "rnbqkbnr/ppp2ppp/4p3/3p4/3PP3/8/PPP2PPP/RNBQKBNR w KQkq - 0 3";
-  run({"new", "force", std::string("setboard ") + start, std::string("setboard ") + after_e4,
-       std::string("setboard ") + after_e6, std::string("setboard ") + after_d5});
+  run({"new", "force", std::string("setboard ") + start, std::string("setboard ") + after_e4});
+  EXPECT_EQ(Session::history.size(), 1u);
+  EXPECT_EQ(run({"fen"}), std::string(after_e4) + "\n");
+  EXPECT_EQ(run({"hash"}), "9924969847863335547\n");
+  EXPECT_EQ(Session::board.hash, Board::from_fen(after_e4, false).hash);
+  run({std::string("setboard ") + after_e6, std::string("setboard ") + after_d5});
   EXPECT_EQ(Session::history.size(), 4u);
-  EXPECT_EQ(Session::engine->rt.size(), 4u);
+  EXPECT_EQ(Session::engine->rt.size(), 5u);
+  EXPECT_EQ(run({"fen"}), std::string(after_d5) + "\n");
   EXPECT_EQ(run({"remove"}), "");
   EXPECT_EQ(Session::board.to_fen(),
             "rnbqkbnr/pppp1ppp/4p3/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
-  EXPECT_EQ(run({"undo", "undo"}), "");
+  EXPECT_EQ(run({"undo"}), "");
+  EXPECT_EQ(Session::board.to_fen(), after_e4);
+  EXPECT_EQ(run({"undo"}), "");
   EXPECT_EQ(Session::board.to_fen(), start);
-  EXPECT_EQ(Session::engine->rt.size(), 0u);
+  EXPECT_EQ(Session::engine->rt.size(), 1u);
   EXPECT_EQ(run({"undo"}), "Error (no move to take back): undo\n");
   struct Case {
     const char* before;
@@ -586,7 +602,8 @@ TEST_F(Protocol_Test, SetboardOfALaterPositionPlaysTheMovesToIt) {
   for (const Case& c : cases) {
     run({"new", "force", std::string("setboard ") + c.before, std::string("setboard ") + c.after});
     EXPECT_EQ(Session::history.size(), c.plies) << c.after;
-    EXPECT_EQ(Session::engine->rt.size(), c.plies) << c.after;
+    EXPECT_EQ(Session::engine->rt.size(), c.plies + 1) << c.after;
+    EXPECT_EQ(Session::board.to_fen(), c.after);
     if (c.plies == 0) {
       EXPECT_EQ(run({"undo"}), "Error (no move to take back): undo\n") << c.after;
       EXPECT_EQ(Session::board.to_fen(), c.after) << c.after;
@@ -596,7 +613,8 @@ TEST_F(Protocol_Test, SetboardOfALaterPositionPlaysTheMovesToIt) {
     }
   }
   // The positions handed over count for repetitions as played ones do: twice round, and
-  // the start position has come back twice (as with the moves, ThirdRepetitionEndsTheGame).
+  // the start position has come back for the third time (as with the moves,
+  // ThirdRepetitionEndsTheGame).
   run({"new", "force", std::string("setboard ") + start});
   const char* dance[] = {"rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 1 1",
                          "rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 2 2",
@@ -607,7 +625,7 @@ TEST_F(Protocol_Test, SetboardOfALaterPositionPlaysTheMovesToIt) {
                          "rnbqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 7 4",
                          "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 8 5"};
   for (const char* fen : dance) EXPECT_EQ(run({std::string("setboard ") + fen}), "") << fen;
-  EXPECT_EQ(Session::engine->rep_count(Session::board), 2);
+  EXPECT_EQ(Session::engine->rep_count(Session::board), 3);
 }
 
 TEST_F(Protocol_Test, MemoryAndHashSizeTheTable) {

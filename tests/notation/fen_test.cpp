@@ -33,19 +33,19 @@ TEST(FenTest, MissingFieldsTakeDefaults) {
   EXPECT_EQ(only.to_move, WHITE);
   EXPECT_EQ(only.castling_flags, ALL_CASTLING_RIGHTS);
   EXPECT_EQ(only.hash, only.compute_hash());
-  EXPECT_EQ(only.to_fen(), placement + " w KQkq - 0 0");
+  EXPECT_EQ(only.to_fen(), placement + " w KQkq - 0 1");
 
   const Board side = fen(placement + " b");
   EXPECT_EQ(side.to_move, BLACK);
   EXPECT_EQ(side.castling_flags, 0);
   EXPECT_EQ(side.hash, side.compute_hash());
 
-  EXPECT_EQ(fen(placement + " w KQ").to_fen(), placement + " w KQ - 0 0");
-  EXPECT_EQ(fen(placement + " w KQ e3").to_fen(), placement + " w KQ e3 0 0");
-  EXPECT_EQ(fen(placement + " w - - 7").to_fen(), placement + " w - - 7 0");
+  EXPECT_EQ(fen(placement + " w KQ").to_fen(), placement + " w KQ - 0 1");
+  EXPECT_EQ(fen("4k3/8/8/3pP3/8/8/8/4K3 w KQ d6").to_fen(), "4k3/8/8/3pP3/8/8/8/4K3 w KQ d6 0 1");
+  EXPECT_EQ(fen(placement + " w - - 7").to_fen(), placement + " w - - 7 1");
   EXPECT_EQ(fen(placement + " w - - 7 12 extra fields").to_fen(), placement + " w - - 7 12");
   // EPD: the counters are never read.
-  EXPECT_EQ(fen(placement + " w - - 7 12", true).to_fen(), placement + " w - - 0 0");
+  EXPECT_EQ(fen(placement + " w - - 7 12", true).to_fen(), placement + " w - - 0 1");
 }
 
 TEST(FenTest, FieldReading) {
@@ -54,14 +54,15 @@ TEST(FenTest, FieldReading) {
     std::string text;
     std::string written;
   } cases[] = {
-      {p + "W - -", "4k3/8/8/8/8/8/8/4K3 w - - 0 0"},
-      {p + "x - -", "4k3/8/8/8/8/8/8/4K3 b - - 0 0"},
-      {p + "w qkQK -", "4k3/8/8/8/8/8/8/4K3 w KQkq - 0 0"},
-      {p + "w K-q -", "4k3/8/8/8/8/8/8/4K3 w Kq - 0 0"},
-      {p + "w KKxk -", "4k3/8/8/8/8/8/8/4K3 w Kk - 0 0"},
+      {p + "W - -", "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
+      {p + "x - -", "4k3/8/8/8/8/8/8/4K3 b - - 0 1"},
+      {p + "w qkQK -", "4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1"},
+      {p + "w K-q -", "4k3/8/8/8/8/8/8/4K3 w Kq - 0 1"},
+      {p + "w KKxk -", "4k3/8/8/8/8/8/8/4K3 w Kk - 0 1"},
       {p + "w - - 12a 3", "4k3/8/8/8/8/8/8/4K3 w - - 0 3"},
-      {p + "w - - +5 -4", "4k3/8/8/8/8/8/8/4K3 w - - 0 0"},
-      {p + "w - - 65537 70000", "4k3/8/8/8/8/8/8/4K3 w - - 1 4464"},
+      {p + "w - - +5 -4", "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
+      {p + "w - - 32767 32767", "4k3/8/8/8/8/8/8/4K3 w - - 32767 32767"},
+      {p + "w - - 000100 0001", "4k3/8/8/8/8/8/8/4K3 w - - 100 1"},
       {p + "w - -x 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
       {"4k3/8/8/8/8/8/8/4K3?! w - - 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
   };
@@ -79,7 +80,55 @@ TEST(FenTest, EnPassantSquare) {
   EXPECT_EQ(e3.hash ^ zobrist_en_passant_keys[20],
             fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1").hash);
   EXPECT_EQ(fen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1").en_passant_square, 43);
-  EXPECT_EQ(fen("4k3/8/8/8/8/8/8/4K3 w - e6 0 1").en_passant_square, 44);
+  EXPECT_EQ(fen("4k3/8/8/4p3/8/8/8/4K3 w - e6 0 1").en_passant_square, 44);
+  // The square of a double step just made: the one passed over, with the pawn in front of
+  // it, both squares it passed empty. Anything else is refused, by every reader.
+  const char* const refused[] = {
+      "4k3/8/1n6/Pp6/8/8/8/4K3 w - b6 0 1",  // a piece on the square
+      "4k3/1n6/8/Pp6/8/8/8/4K3 w - b6 0 1",  // a piece where the pawn came from
+      "4k3/8/8/P7/8/8/8/4K3 w - b6 0 1",     // no pawn in front of it
+      "4k3/8/8/PP6/8/8/8/4K3 w - b6 0 1",    // the mover's own pawn
+      "4k3/8/8/8/8/8/8/4K3 w - e6 0 1",
+      "4k3/8/8/Pp6/8/8/8/4K3 b - b6 0 1",  // the side that moved is to move
+      "4k3/8/8/8/4P3/8/8/4K3 w - e3 0 1",
+      "4k3/8/8/8/4P3/8/8/4K3 b - e4 0 1",  // not the square passed over
+      "4k3/8/8/4p3/8/8/8/4K3 w - e5 0 1",
+  };
+  for (const char* text : refused) {
+    try {
+      const Board b = fen(text);
+      ADD_FAILURE() << "accepted: " << text << " as " << b.to_fen();
+    } catch (const std::string& error) {
+      EXPECT_EQ(error, "Bad FEN: no pawn has just passed over the en-passant square") << text;
+    }
+    EXPECT_THROW(fen(text, true), std::string) << text;
+  }
+}
+
+// The counters are numbers in range, never wrapped: 65636 is no clock of 100.
+TEST(FenTest, CountersOutOfRangeAreRefused) {
+  const std::string p = "4k3/8/8/8/8/8/8/4K3 w - - ";
+  const struct {
+    std::string text;
+    const char* error;
+  } cases[] = {
+      {p + "65636 1", "Bad FEN: the half-move clock is out of range (0 to 32767)"},
+      {p + "4294967396 1", "Bad FEN: the half-move clock is out of range (0 to 32767)"},
+      {p + "32768 1", "Bad FEN: the half-move clock is out of range (0 to 32767)"},
+      {p + "99999999999999999999999 1",
+       "Bad FEN: the half-move clock is out of range (0 to 32767)"},
+      {p + "0 0", "Bad FEN: the full-move number is out of range (1 to 32767)"},
+      {p + "0 32768", "Bad FEN: the full-move number is out of range (1 to 32767)"},
+      {p + "0 65537", "Bad FEN: the full-move number is out of range (1 to 32767)"},
+  };
+  for (const auto& c : cases) {
+    try {
+      const Board b = fen(c.text);
+      ADD_FAILURE() << "accepted: \"" << c.text << "\" as " << b.to_fen();
+    } catch (const std::string& error) {
+      EXPECT_EQ(error, c.error) << c.text;
+    }
+  }
 }
 
 // Malformed positions are refused with an error text before any piece is placed.
@@ -132,7 +181,7 @@ TEST(FenTest, KinglessPlacementsAreReadAndRefusedForPlay) {
     EXPECT_EQ(empty.castling_flags, ALL_CASTLING_RIGHTS);
     EXPECT_EQ(empty.en_passant_square, 0);
     EXPECT_EQ(empty.half_move_clock, 0);
-    EXPECT_EQ(empty.full_move_number, 0);
+    EXPECT_EQ(empty.full_move_number, 1);
     EXPECT_EQ(empty.hash, cleared.hash);
     EXPECT_EQ(empty.hash, empty.compute_hash());
     EXPECT_THROW(check_kings(empty), std::string);
@@ -201,13 +250,13 @@ TEST(FenTest, DiagramText) {
   std::ostringstream out;
   out << Board();
   EXPECT_EQ(out.str(), expected);
-  EXPECT_EQ(fen("4k3/8/8/8/8/8/8/4K3 b - e3 5 9").to_string(),
+  EXPECT_EQ(fen("4k3/8/8/8/4P3/8/8/4K3 b - e3 5 9").to_string(),
             "b - e3 5 9\n"
             ". . . . k . . .\n"
             ". . . . . . . .\n"
             ". . . . . . . .\n"
             ". . . . . . . .\n"
-            ". . . . . . . .\n"
+            ". . . . P . . .\n"
             ". . . . . . . .\n"
             ". . . . . . . .\n"
             ". . . . K . . .");

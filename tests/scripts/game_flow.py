@@ -146,31 +146,32 @@ def engine_ends_game(e):
 
 def threefold(e):
     # The engine (Black) has one legal move each time; White's knight goes back and forth,
-    # so the engine's third a8a7 repeats the position a third time.
-    fen = "k7/2K5/7R/8/8/8/8/6N1 b - - 0 1"
+    # so the engine's second a7a8 brings the position set back for the third time.
+    fen = "k7/2K5/7R/8/8/8/8/6N1 w - - 0 1"
     referee = Position(fen)
     e.send("new")
     e.send("setboard " + fen)
     whites = ["g1h3", "h3g1"] * 2
     while True:
-        engine_move(e, referee)
-        if referee.status() != "*":
-            break
         m = whites.pop(0)
         e.send("usermove " + m)
         referee.play(m)
+        engine_move(e, referee)
+        if referee.status() != "*":
+            break
     found, _ = e.expect(RESULT, timeout=10.0, forbid=BEFORE_RESULT)
     assert found.group(0) == "1/2-1/2 {Draw}", found.group(0)
     nothing_more(e)
-    # In force mode through moves alone: the ninth knight move repeats for the third time.
+    # In force mode through moves alone: the eighth knight move brings the initial position
+    # back for the third time.
     e.send("new")
     e.send("force")
-    dance = ["g1f3", "g8f6", "f3g1", "f6g8"] * 2
+    dance = ["g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"]
     for m in dance:
         e.send("usermove " + m)
     before = e.sync("two-repetitions")
     assert not [t for t in before if re.fullmatch(RESULT, t)], before
-    e.send("usermove g1f3")
+    e.send("usermove f6g8")
     found, _ = e.expect(RESULT, timeout=10.0, forbid=BEFORE_RESULT)
     assert found.group(0) == "1/2-1/2 {Draw}", found.group(0)
 

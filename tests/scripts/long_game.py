@@ -101,9 +101,10 @@ def repeated_position(engine):
         referee.play(m)
     before = engine.sync("repeated")
     draws = [t for t in before if t == "1/2-1/2 {Draw}"]
-    # The four positions of the cycle each occur five times: from the ninth ply on every
-    # ply brings one back for the third time or more, and each of those is a finished game.
-    assert len(draws) == 12 and not [t for t in before if t.startswith(("Illegal", "move "))], \
+    # The initial position occurs six times, the other three of the cycle five times: from
+    # the eighth ply on every ply brings one back for the third time or more, and each of
+    # those is a finished game.
+    assert len(draws) == 13 and not [t for t in before if t.startswith(("Illegal", "move "))], \
         "repetition: %r" % before
     engine.send("go")
     engine.sync("after_go")
@@ -112,7 +113,7 @@ def repeated_position(engine):
     engine.send("usermove e2e4")
     referee.play("e2e4")
     engine_moves(engine, referee, "repetition")
-    print("repetition: the initial position five times, no move on GO, then play goes on")
+    print("repetition: the initial position six times, no move on GO, then play goes on")
 
 
 FINISHED = [

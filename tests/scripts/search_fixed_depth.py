@@ -111,10 +111,11 @@ assert int(iterations[-1][:3]) < 40, iterations[-1]
 e.close()
 
 # The EPD best-move test: one second of search that lines already waiting do not cut short,
-# the verdict, an empty line, and the time control left at 1,000 ms per move. The mate in two
+# the verdict, an empty line, and the game's time control given back. The mate in two
 # is found within the second unless the machine is far slower than usual (a sanitizer build
 # on a loaded machine): the verdict is then FAIL, but the search must still take its second.
 e = Engine()
+e.send("level 40 5 0")
 wac1 = "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - -"
 started = time.monotonic()
 e.send("epd " + wac1 + " bm Qg6; id \"WAC.001\";")
@@ -129,8 +130,10 @@ verdict = verdicts[0]
 if lines[verdict].startswith("FAIL"):
     print("the mate was not found within the second on this machine now")
 assert lines[verdict + 1] == "", lines[verdict + 1]
-check_shape(lines[1:verdict], wac1 + " 0 0", False)
-assert "fixed_time:      1000" in lines[verdict:], lines[verdict:]
-assert "mode:            EXACT" in lines[verdict:], lines[verdict:]
+check_shape(lines[1:verdict], wac1 + " 0 1", False)
+assert "fixed_time:      -1" in lines[verdict:], lines[verdict:]
+assert "mode:            CONVENTIONAL" in lines[verdict:], lines[verdict:]
+assert "time_remaining:  300000" in lines[verdict:], lines[verdict:]
+assert "moves_remaining: 40" in lines[verdict:], lines[verdict:]
 e.close()
 print("ok")

@@ -13,13 +13,16 @@ Board board_with_hash(hash_t h) {
   return b;
 }
 
-TEST(Repetition_Table, PushPopAndCounts) {
+TEST(Repetition_Table, PushClearAndCounts) {
   auto e = std::make_unique<Search_Engine>();
   const Board a = board_with_hash(0x1234), other = board_with_hash(0x1235);
   EXPECT_EQ(e->rep_count(a), 0);
+  e->rt_push(other);
   e->rt_push(a);
-  e->rt_pop(a);
+  EXPECT_EQ(e->game_position, a.hash);  // the last one pushed
+  e->rt_clear();
   EXPECT_EQ(e->rt.size(), 0u);  // no key left behind
+  EXPECT_EQ(e->game_position, 0u);
   e->rt_push(a);
   e->rt_push(a);
   EXPECT_EQ(e->rep_count(a), 2);
@@ -57,9 +60,20 @@ TEST(Repetition_Table, HoldsAThousandPositionsAndMore) {
   EXPECT_EQ(e->rep_count(board_with_hash(77 * 0x9e3779b97f4a7c15ULL)), 1);
 }
 
-TEST(Repetition_Table_Death, PoppingAnAbsentPositionAsserts) {
+// At ply 0 the game's position is the root itself, counted in the game and on the line for
+// one occurrence; anywhere else, and for any other position, every entry counts.
+TEST(Repetition_Table, TheRootIsNoRepetitionOfItself) {
   auto e = std::make_unique<Search_Engine>();
-  EXPECT_DEATH(e->rt_pop(board_with_hash(99)), "i != rt.end \\(\\)");
+  const Board earlier = board_with_hash(0x1234), now = board_with_hash(0x1235);
+  e->rt_push(earlier);
+  e->rt_push(now);
+  e->line_push(now);
+  EXPECT_EQ(e->rep_count(now, 0), 1);
+  EXPECT_EQ(e->rep_count(now, 2), 2);
+  e->line_push(earlier);
+  EXPECT_EQ(e->rep_count(earlier, 0), 2);  // a root that is not the game's position
+  e->rt_push(earlier);                     // now it is, seen once before
+  EXPECT_EQ(e->rep_count(earlier, 0), 2);
 }
 
 const Move E2E4(12, 28, WHITE, PAWN);

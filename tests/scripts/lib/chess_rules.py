@@ -46,7 +46,7 @@ class Position:
         self.ep = None if fields[3] == "-" else square(fields[3])
         self.halfmove = int(fields[4]) if len(fields) > 4 else 0
         self.fullmove = int(fields[5]) if len(fields) > 5 else 1
-        self.seen = {}
+        self.seen = {self.key(): 1}   # the first position counts as an occurrence
 
     def copy(self):
         other = Position.__new__(Position)
