@@ -3,6 +3,7 @@
 // game can reach refused by every reader of positions with the game kept as it was.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>

@@ -98,6 +98,10 @@ def tools_between_moves(e, work):
     e.send("remove")
     removed, clock = game_state(e, "remove")
     assert removed == after_first.fen() and moves_remaining(clock) == 40, (removed, clock)
+    # No expected reply is left after a takeback: HINT searches for one, and leaves the game.
+    e.send("hint")
+    found, _ = e.expect(r"Hint: [a-h][1-8][a-h][1-8][rnbq]?", timeout=30.0, forbid=FORBID)
+    assert game_state(e, "hint after remove") == (removed, clock)
     e.send("go")
     engine_move(e, after_first)
     board, clock = game_state(e, "engine move")
