@@ -7,6 +7,7 @@
 #include "front/command_line.h"
 #include "front/platform.h"
 #include "front/session.h"
+#include "notation/util.h"
 
 int main(int argc, char** argv) {
   try {
@@ -17,9 +18,9 @@ int main(int argc, char** argv) {
     Session::init();
     Session::run();
   } catch (const std::string& error) {
-    std::fprintf(stderr, "Caught exception at top level: %s\n", error.c_str());
+    std::fprintf(stderr, "Caught exception at top level: %s\n", printable(error).c_str());
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "Caught exception at top level: %s\n", error.what());
+    std::fprintf(stderr, "Caught exception at top level: %s\n", printable(error.what()).c_str());
   }
   return 0;
 }

@@ -65,7 +65,7 @@ const Command_Record commands[COMMAND_COUNT] = {
     {CMD_RANDOM, CATEGORY_PROTOCOL, "RANDOM", "", ""},
     {CMD_RATING, CATEGORY_PROTOCOL, "RATING", "", ""},
     {CMD_REJECTED, CATEGORY_PROTOCOL, "REJECTED", "", ""},
-    {CMD_REMOVE, CATEGORY_PROTOCOL, "REMOVE", "", ""},
+    {CMD_REMOVE, CATEGORY_PROTOCOL, "REMOVE", "", "Take back the last two moves."},
     {CMD_RESULT, CATEGORY_PROTOCOL, "RESULT", "", ""},
     {CMD_RESUME, CATEGORY_PROTOCOL, "RESUME", "", ""},
     {CMD_USERMOVE, CATEGORY_PROTOCOL, "USERMOVE", "<move>", "Make a move."},
@@ -101,7 +101,9 @@ void print_help(std::ostream& os) {
   std::ios::fmtflags saved = os.flags();
   for (const Command_Record& record : commands) {
     os.fill('.');
-    if (record.category == CATEGORY_CONSOLE) {
+    // The takebacks a person uses too are listed after the console commands.
+    if (record.category == CATEGORY_CONSOLE || record.code == CMD_REMOVE ||
+        record.code == CMD_UNDO) {
       os << std::left << std::setw(15) << record.name << std::setw(10) << record.help << std::endl;
     }
   }

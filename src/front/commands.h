@@ -107,5 +107,6 @@ extern const Command_Record commands[COMMAND_COUNT];
 // NO_COMMAND when there is none.
 Command match_command(std::string word);
 
-// Writes the console commands with their help lines, dot-filled to column 15.
+// Writes the console commands, then REMOVE and UNDO, with their help lines, dot-filled to
+// column 15.
 void print_help(std::ostream& os);

@@ -15,23 +15,21 @@ bool Session::execute(char* line) {
     if (words.empty()) return true;
     Command code = match_command(words[0]);
     if (code == NO_COMMAND) {
-      // A person at the console may type a move alone, as MOVE would play it.
-      Move m;
+      // A person at the console may type a move alone, as MOVE would play it; a word of
+      // that form that is no legal move here is refused as a move.
       if (protocol == PROTOCOL_CONSOLE && words.size() == 1 && !analyzing &&
-          (find_legal_move(board, words[0], m) || board.is_san_move(words[0], m))) {
-        play(m);
-        return true;
-      }
+          (reads_as_coordinates(words[0]) || reads_as_san(words[0])))
+        return cmd_move({"move", words[0]});
       // A UCI front end is told in a line of its own protocol.
       *out << (protocol == PROTOCOL_UCI ? "info string " : "")
-           << "Unrecognized command: " << words[0] << "\n";
+           << "Unrecognized command: " << printable(words[0]) << "\n";
       return true;
     }
     return dispatch(code, words);
   } catch (const std::string& error) {
-    *err << "Caught exception at top level: " << error << "\n";
+    *err << "Caught exception at top level: " << printable(error) << "\n";
   } catch (const std::exception& error) {
-    *err << "Caught exception at top level: " << error.what() << "\n";
+    *err << "Caught exception at top level: " << printable(error.what()) << "\n";
   }
   return true;
 }
@@ -57,7 +55,7 @@ bool Session::dispatch(Command code, const string_vector& words) {
     case CMD_WHITE: return cmd_white(words);
     case CMD_BLACK: return cmd_black(words);
     case CMD_PLAYOTHER: return cmd_playother(words);
-    case CMD_MOVE:
+    case CMD_MOVE: return cmd_move(words);
     case CMD_USERMOVE: return cmd_usermove(words);
     case CMD_PING: return cmd_ping(words);
     case CMD_HARD: return cmd_hard(words);

@@ -3,6 +3,7 @@
 #include "front/game_flow.h"
 
 #include <ostream>
+#include <regex>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,16 @@ bool find_legal_move(const Board& b, const std::string& text, Move& m) {
     return true;
   }
   return false;
+}
+
+bool reads_as_coordinates(const std::string& word) {
+  static const std::regex FORM("[a-h][1-8][a-h][1-8][qrbnQRBN]?");
+  return std::regex_match(word, FORM);
+}
+
+bool reads_as_san(const std::string& word) {
+  static const std::regex FORM("([KQRBN]?[a-h]?[1-8]?x?[a-h][1-8](=[QRBNqrbn])?|O-O|O-O-O)[+#]?");
+  return std::regex_match(word, FORM);
 }
 
 namespace {

@@ -16,6 +16,12 @@ Status game_status(const Board& b);
 // a move the board refuses).
 bool find_legal_move(const Board& b, const std::string& text, Move& m);
 
+// Whether a word has the form of a move, legal or not: coordinate text (e2e4, e7e8q), or
+// standard algebraic notation (e4, Nbd7, exd5, e8=Q, O-O, with a check sign or not) as a
+// whole (the SAN reader itself passes over what follows a move it has read).
+bool reads_as_coordinates(const std::string& word);
+bool reads_as_san(const std::string& word);
+
 // Finds the legal moves, one or two in a row, that lead from the position from to the
 // position to: the same pieces, side to move, castling rights, clocks and en-passant
 // capture (an en-passant square where no pawn can take counts as none, as front ends write

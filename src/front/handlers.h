@@ -22,6 +22,8 @@ bool cmd_white(const string_vector& words);
 bool cmd_black(const string_vector& words);
 bool cmd_playother(const string_vector& words);
 bool cmd_usermove(const string_vector& words);
+// MOVE (also for a move typed alone at the console): coordinate text or SAN.
+bool cmd_move(const string_vector& words);
 bool cmd_ping(const string_vector& words);
 bool cmd_hard(const string_vector& words);
 bool cmd_easy(const string_vector& words);

@@ -118,7 +118,19 @@ bool cmd_usermove(const string_vector& words) {
   if (words.size() < 2) return true;
   Move m;
   if (!find_legal_move(Session::board, words[1], m)) {
-    *Session::out << "Illegal move: " << words[1] << "\n";
+    *Session::out << "Illegal move: " << printable(words[1]) << "\n";
+    return true;
+  }
+  Session::play(m);
+  return true;
+}
+
+bool cmd_move(const string_vector& words) {
+  if (words.size() < 2) return true;
+  Move m;
+  if (!find_legal_move(Session::board, words[1], m) &&
+      !(reads_as_san(words[1]) && Session::board.is_san_move(words[1], m))) {
+    *Session::out << "Illegal move: " << printable(words[1]) << "\n";
     return true;
   }
   Session::play(m);
@@ -128,7 +140,7 @@ bool cmd_usermove(const string_vector& words) {
 // The answer is the first argument exactly as received; without one there is nothing to
 // answer.
 bool cmd_ping(const string_vector& words) {
-  if (words.size() > 1) *Session::out << "pong " << words[1] << "\n";
+  if (words.size() > 1) *Session::out << "pong " << printable(words[1]) << "\n";
   return true;
 }
 
@@ -255,7 +267,7 @@ std::size_t entries_for(std::int64_t megabytes) {
 bool resize_table(std::size_t entries, const std::string& command) {
   if (Session::engine->resize_table(entries)) return true;
   *Session::out << "Error (cannot allocate " << entries * ENTRY_BYTES / (1024 * 1024)
-                << " MB for the table): " << command << "\n";
+                << " MB for the table): " << printable(command) << "\n";
   return false;
 }
 
@@ -290,7 +302,7 @@ bool cmd_option(const string_vector& words) {
     Session::engine->set_threads(parse_int32(value, "OPTION Threads"));
     Session::threads_chosen = true;
   } else {
-    *Session::out << "Error (unknown option): option " << text << "\n";
+    *Session::out << "Error (unknown option): option " << printable(text) << "\n";
   }
   return true;
 }

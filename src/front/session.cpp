@@ -68,10 +68,10 @@ void Session::work_guarded() {
   try {
     work();
   } catch (const std::string& error) {
-    *err << "Caught exception at top level: " << error << "\n";
+    *err << "Caught exception at top level: " << printable(error) << "\n";
     searching = SEARCH_NONE;
   } catch (const std::exception& error) {
-    *err << "Caught exception at top level: " << error.what() << "\n";
+    *err << "Caught exception at top level: " << printable(error.what()) << "\n";
     searching = SEARCH_NONE;
   }
 }

@@ -28,7 +28,9 @@ constexpr int MAX_MOVE_OVERHEAD = 5000;
 // line limit would cut off games of some 800 plies. This one holds any game there can be.
 constexpr std::size_t MAX_UCI_LINE_LENGTH = std::size_t(1) << 20;
 
-void info_string(const std::string& text) { *Session::out << "info string " << text << "\n"; }
+void info_string(const std::string& text) {
+  *Session::out << "info string " << printable(text) << "\n";
+}
 
 // The words of a list that follow a keyword, up to the next keyword of the set.
 bool is_go_keyword(const std::string& w) {

@@ -18,7 +18,8 @@ bool is_rank_digit(char c) { return c >= '1' && c <= '8'; }
 // throws its error text.
 [[noreturn]] void san_failure(const Board& board, const std::string& text, bool report) {
   if (report)
-    std::cerr << "Error parsing a SAN string: " << text << "\n" << board.to_string() << std::endl;
+    std::cerr << "Error parsing a SAN string: " << printable(text) << "\n"
+              << board.to_string() << std::endl;
   throw std::string("from_san: failed parsing ") + text;
 }
 

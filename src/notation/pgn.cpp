@@ -93,7 +93,7 @@ void PGN_Reader::open(const std::string& path) {
     }
     reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
   }
-  std::cerr << "Could not open PGN file: " << path << ": " << reason << "\n";
+  std::cerr << "Could not open PGN file: " << printable(path) << ": " << reason << "\n";
   state = PGN_FAILED;
 }
 
@@ -135,7 +135,7 @@ int PGN_Reader::get() {
 void PGN_Reader::read_failed(const std::exception& error) {
   // errno still holds the reason of the failed read.
   const int code = errno;
-  std::cerr << "Could not read PGN file: " << source_name << ": "
+  std::cerr << "Could not read PGN file: " << printable(source_name) << ": "
             << (code != 0 ? std::strerror(code) : error.what()) << "\n";
   source = nullptr;
 }
@@ -342,7 +342,7 @@ PGN_Game& PGN_Reader::read_game(PGN_Game& game) {
     }
     read_moves(game);
   } catch (const std::string& text) {
-    std::cerr << "Parse error reading PGN:" << text << "\n";
+    std::cerr << "Parse error reading PGN:" << printable(text) << "\n";
     state = PGN_RESYNC;
   }
   return game;

@@ -61,6 +61,15 @@ std::string upper_case(std::string text) {
   return text;
 }
 
+std::string printable(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t') || u == 0x7f) c = '?';
+  }
+  return shown;
+}
+
 int digit_value(char digit) {
   const unsigned char c = static_cast<unsigned char>(digit);
   // The failed condition is reported as written here.

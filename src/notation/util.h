@@ -29,6 +29,11 @@ string_vector tokenize(std::string_view line);
 
 std::string upper_case(std::string text);
 
+// The text as the engine may echo it: every control character but tab (a carriage return
+// included, which a reader that splits lines on it would take for the end of a line) written
+// as '?'.
+std::string printable(std::string_view text);
+
 // True for a non-empty word of decimal digits only (no sign, no blanks).
 bool all_digits(const std::string& word);
 

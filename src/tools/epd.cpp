@@ -33,7 +33,7 @@ void best_move_test(const Board& position, const std::string& fen, const std::st
                     Search_Engine& engine, std::ostream& out) {
   const Move expected = position.from_san(word);
   const std::string san = position.to_san(expected);
-  out << "Trying " << fen << " bm " << san << "\n";
+  out << "Trying " << printable(fen) << " bm " << san << "\n";
   engine.reset();
   engine.set_fixed_time(BEST_MOVE_TIME_MS);
   const bool watched = engine.settings.watch_input;
@@ -46,8 +46,8 @@ void best_move_test(const Board& position, const std::string& fen, const std::st
     throw;
   }
   engine.settings.watch_input = watched;
-  out << (pv.count > 0 && pv[0] == expected ? "PASS: " : "FAIL: ") << fen << " bm " << san
-      << "\n\n";
+  out << (pv.count > 0 && pv[0] == expected ? "PASS: " : "FAIL: ") << printable(fen) << " bm "
+      << san << "\n\n";
 }
 
 }  // namespace
@@ -71,7 +71,8 @@ void run_epd(const string_vector& words, Search_Engine& engine, std::ostream& ou
       const int depth = op[1] - '0';
       const std::uint64_t n = perft(position, depth, stop);
       out << format_text("%s %llu\n", expected == n ? "PASS" : "FAIL", (unsigned long long)n);
-      if (expected != n) out << format_text("Position %s fails at depth %i.\n", fen.c_str(), depth);
+      if (expected != n)
+        out << format_text("Position %s fails at depth %i.\n", printable(fen).c_str(), depth);
     } else if (op == "bm") {
       if (i + 1 == words.size()) throw std::string("EPD: bm without a move");
       searched = true;

@@ -700,9 +700,20 @@ TEST_F(Protocol_Test, ConsoleMovesTypedAlone) {
   EXPECT_EQ(run({"e2e4", "Nf6", "Nc3"}), "");
   EXPECT_EQ(Session::board.to_fen(),
             "rnbqkb1r/pppppppp/5n2/8/4P3/2N5/PPPP1PPP/R1BQKBNR b KQkq - 2 2");
-  EXPECT_EQ(run({"e7e1"}), "Unrecognized command: e7e1\n");  // no such move here
+  // Words of a move's form that are no legal move here are refused as moves, in either
+  // notation, alone or after MOVE; MOVE takes SAN as the bare form does.
+  EXPECT_EQ(run({"e7e1", "Qh4", "O-O", "move Nf6", "move e2e5x"}),
+            "Illegal move: e7e1\nIllegal move: Qh4\nIllegal move: O-O\nIllegal move: Nf6\n"
+            "Illegal move: e2e5x\n");
+  EXPECT_EQ(run({"move Nc6", "move d4"}), "");
+  EXPECT_EQ(Session::board.to_fen(),
+            "r1bqkb1r/pppppppp/2n2n2/8/3PP3/2N5/PPP2PPP/R1BQKBNR b KQkq d3 0 3");
+  EXPECT_EQ(run({"e2e4e5", "Nf3 Nc6", "xyzzy"}),
+            "Unrecognized command: e2e4e5\nUnrecognized command: Nf3\nUnrecognized command: "
+            "xyzzy\n");
   Session::protocol = PROTOCOL_XBOARD;
   EXPECT_EQ(run({"e7e5"}), "Unrecognized command: e7e5\n");  // a front end sends USERMOVE
+  EXPECT_EQ(run({"usermove Nf3"}), "Illegal move: Nf3\n");   // coordinates only
 }
 
 }  // namespace
