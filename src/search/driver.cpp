@@ -117,8 +117,6 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
 
   print_header(b);
   Score score = 0;
-  bool mate_seen = false;
-  int mate_best = 0;
   // The lines to find each iteration: the best, then the best of the others, ...
   const int wanted = std::max(1, std::min({settings.multipv, 64, root_moves}));
   Score previous[64] = {};
@@ -184,17 +182,12 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
       line_scores[k] = found_score[k];
       previous[k] = found_score[k];
     }
+    // Every completed iteration is shown, a mate found earlier or not: the search goes on
+    // to its limit, and a front end shows its depth and nodes grow.
     if (settings.format == THINKING_UCI) {
       for (int k = 0; k < found; ++k) print_uci_line(i, k + 1, found_score[k], found_pv[k]);
     } else {
-      const int magnitude = std::abs(int(s));
-      if (!(mate_seen && magnitude <= mate_best)) {
-        if (magnitude > MATE_BOUND) {
-          mate_best = std::max(mate_best, magnitude);
-          mate_seen = true;
-        }
-        print_iteration(b, i, s, pv);
-      }
+      print_iteration(b, i, s, pv);
     }
     score = s;
     if (stopped) break;

@@ -5,7 +5,8 @@
 - analysis mode: thinking lines for the current position, "." answered with a stat01 line,
   moves and UNDO restarting the analysis on the new position, EXIT ending it, no move ever;
 - HINT answers with a legal move; NOPOST silences the thinking output, POST brings it back;
-- a ponder search's lines begin with the opponent's expected move, from the game position.
+- a ponder search's lines begin with the opponent's expected move, from the game position;
+- every completed iteration is shown, also once a mate has been found, in each protocol.
 """
 import os
 import re
@@ -122,7 +123,39 @@ def ponder_lines_start_from_the_game():
     assert e.quit() == 0
 
 
+def every_iteration_after_a_mate():
+    # The mate in two is found at the third ply; the search still goes on to its depth,
+    # and each protocol shows each of its iterations.
+    mate_in_two = "r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1"
+    depths = {}
+    for protocol in ("xboard", "console", "uci"):
+        e = Engine(ENGINE)
+        if protocol == "uci":
+            e.send("uci")
+            e.send("position fen " + mate_in_two)
+            e.send("go depth 8")
+            found, before = e.expect(r"bestmove (\S+).*", timeout=60)
+            lines = [re.fullmatch(r"info depth (\d+) .* score (cp|mate) (-?\d+) .*", t)
+                     for t in before]
+            depths[protocol] = [int(m.group(1)) for m in lines if m]
+            mates = [m.group(3) for m in lines if m and m.group(2) == "mate"]
+        else:
+            if protocol == "xboard":
+                start_xboard_mode(e)
+            for line in ("new", "force", "post", "sd 8", "setboard " + mate_in_two, "go"):
+                e.send(line)
+            found, before = e.expect(MOVE if protocol == "xboard" else r"dlt: .*", timeout=60)
+            lines = [re.fullmatch(r" *(\d+) +(\S+( Mate +\d+)?) .*", t) for t in before]
+            depths[protocol] = [int(m.group(1)) for m in lines if m]
+            mates = [m.group(2) for m in lines if m and ("Mate" in m.group(2)
+                                                         or int(m.group(2)) > 100000)]
+        assert depths[protocol] == list(range(1, 9)), (protocol, before)
+        assert len(mates) == 6, (protocol, mates)
+        assert e.quit() == 0
+
+
 commands_during_the_engines_search()
+every_iteration_after_a_mate()
 analysis()
 hint_and_post()
 ponder_lines_start_from_the_game()
