@@ -226,7 +226,11 @@ TEST_F(Search, ThinkingOutputShape) {
       line, std::regex("  2 \\+Mate 1 +[0-9]+\\.[0-9]{2} {1,10}[0-9]+ {1,10}[0-9]+   Rg8# ")))
       << line;
   EXPECT_EQ(line.size(), 3 + 8 + 8 + 10 + 10 + 3 + 5u);
-  // The third iteration finds the same mate and prints nothing; the statistics follow.
+  // The third iteration finds the same mate and is shown all the same; the statistics follow.
+  std::getline(in, line);
+  EXPECT_TRUE(std::regex_match(
+      line, std::regex("  3 \\+Mate 1 +[0-9]+\\.[0-9]{2} {1,10}[0-9]+ {1,10}[0-9]+   Rg8# ")))
+      << line;
   std::getline(in, line);
   EXPECT_EQ(line, "");
   std::getline(in, line);
