@@ -7,9 +7,22 @@
 
 bool cmd_setboard(const string_vector& words) {
   // Read into a new board first: a refused FEN leaves the game board as it was.
-  if (words.size() < 2) throw std::string("Bad FEN: no piece placement");
-  Board position = Board::from_fen(string_vector(words.begin() + 1, words.end()), false);
-  check_playable(position);
+  Board position(Board::ZEROED);
+  try {
+    if (words.size() < 2) throw std::string("Bad FEN: no piece placement");
+    position = Board::from_fen(string_vector(words.begin() + 1, words.end()), false);
+    check_playable(position);
+  } catch (const std::string& why) {
+    // A front end is told in its protocol's form, with the position it sent (a front end
+    // that sends an empty board to stop an analysis knows it by its placement).
+    if (Session::protocol == PROTOCOL_XBOARD) {
+      std::string fen;
+      for (std::size_t i = 1; i < words.size(); ++i) fen += " " + words[i];
+      *Session::out << "tellusererror Illegal position (" << printable(why) << ")"
+                    << (fen.empty() ? "" : ":") << printable(fen) << "\n";
+    }
+    throw;
+  }
   Session::take_position(position);
   return true;
 }

@@ -6,7 +6,10 @@
   moves and UNDO restarting the analysis on the new position, EXIT ending it, no move ever;
 - HINT answers with a legal move; NOPOST silences the thinking output, POST brings it back;
 - a ponder search's lines begin with the opponent's expected move, from the game position;
-- every completed iteration is shown, also once a mate has been found, in each protocol.
+- every completed iteration is shown, also once a mate has been found, in each protocol;
+- a refused SETBOARD is answered with tellusererror in the xboard protocol (with the text
+  sent, so that a front end that sends an empty board on purpose can tell it), and only on
+  standard error at the console; the position stays as it was.
 """
 import os
 import re
@@ -154,8 +157,42 @@ def every_iteration_after_a_mate():
         assert e.quit() == 0
 
 
+def refused_setboard():
+    refused = [("8/8/8/8/8/8/8/8 w - - 0 1", "each side needs exactly one king"),
+               ("4k3/8/8/8/8/8/8/4KK2 w - - 0 1", "each side needs exactly one king"),
+               ("4k3/8/8/8/8/8/8/4QK2 w - - 0 1", "the side not to move is in check"),
+               ("4k3/8/8/8/8/8/8/4K3 w - e9 0 1", "the en-passant field is neither .*"),
+               ('4k2P/8/8/8/8/8/8/4K3 w - - "0\r1" 1', "a pawn on the first or last .*")]
+    for protocol in ("xboard", "console"):
+        e = Engine(ENGINE)
+        if protocol == "xboard":
+            start_xboard_mode(e)
+        e.send("new")
+        e.send("usermove e2e4")   # the engine replies: a game with a move on each side
+        e.expect(MOVE, timeout=30)
+        e.send("force")
+        e.send("fen")
+        fen = e.expect(FEN_LINE, timeout=10)[0].group(0)
+        for placement, reason in refused:
+            e.send("setboard " + placement)
+            before = e.sync(str(len(e.history)))
+            if protocol == "xboard":
+                shown = placement.replace('"', "").replace("\r", "?")
+                assert len(before) == 1 and re.fullmatch(
+                    r"tellusererror Illegal position \(Bad FEN: %s\): %s"
+                    % (reason, re.escape(shown)), before[0]), (placement, before)
+            else:
+                assert before == [], (placement, before)
+        e.send("fen")
+        assert e.expect(FEN_LINE, timeout=10)[0].group(0) == fen
+        assert e.quit() == 0
+        refusals = [t for _, t in e.errors if t.startswith("Caught exception at top level: Bad FEN")]
+        assert len(refusals) == len(refused), e.errors
+
+
 commands_during_the_engines_search()
 every_iteration_after_a_mate()
+refused_setboard()
 analysis()
 hint_and_post()
 ponder_lines_start_from_the_game()
