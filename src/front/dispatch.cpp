@@ -1,10 +1,53 @@
 // The dispatcher: splits a command line into words and runs the handler of its command.
 #include <exception>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "front/handlers.h"
 #include "front/session.h"
+#include "search/search_engine.h"
+
+namespace {
+
+// The commands of the Universal Chess Interface, which write its own lines (and XBOARD,
+// which writes nothing once it is chosen).
+bool is_uci_command(Command code) {
+  switch (code) {
+    case CMD_UCI:
+    case CMD_ISREADY:
+    case CMD_UCINEWGAME:
+    case CMD_POSITION:
+    case CMD_SETOPTION:
+    case CMD_GO:
+    case CMD_STOP:
+    case CMD_PONDERHIT:
+    case CMD_DEBUG:
+    case CMD_REGISTER:
+    case CMD_QUIT:
+    case CMD_XBOARD: return true;
+    default: return false;
+  }
+}
+
+// Under the Universal Chess Interface every line on standard output is one of its lines:
+// what any other command writes there (EVAL, FEN, a listing, a pong) is collected while it
+// runs and written afterwards as "info string" lines, also when the command fails.
+struct Uci_Info_Lines {
+  std::ostringstream collected;
+  std::ostream* saved = Session::out;
+  Uci_Info_Lines() { Session::out = &collected; }
+  ~Uci_Info_Lines() {
+    Session::out = saved;
+    if (Session::engine && Session::engine->settings.out == &collected)
+      Session::engine->settings.out = saved;
+    std::istringstream lines(collected.str());
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty()) *saved << "info string " << line << "\n";
+  }
+};
+
+}  // namespace
 
 bool Session::execute(char* line) {
   // An error abandons the command, not the session: one bad line from a front end must not
@@ -24,6 +67,10 @@ bool Session::execute(char* line) {
       *out << (protocol == PROTOCOL_UCI ? "info string " : "")
            << "Unrecognized command: " << printable(words[0]) << "\n";
       return true;
+    }
+    if (protocol == PROTOCOL_UCI && !is_uci_command(code)) {
+      Uci_Info_Lines info;
+      return dispatch(code, words);
     }
     return dispatch(code, words);
   } catch (const std::string& error) {

@@ -29,19 +29,27 @@ enum Poll_Action {
   STOP      // the search ends first, then the loop reads the line
 };
 
-// Commands that neither change the game nor need the engine's move are handled during a
-// search; PING waits for the engine's move (its answer comes after the move); everything
-// else ends the search first.
+// The xboard protocol and the console: commands that neither change the game nor need the
+// engine's move are handled during a search; PING waits for the engine's move (its answer
+// comes after the move); everything else ends the search first.
+// The Universal Chess Interface: a search ends only at STOP (or QUIT, or at its own limits);
+// ISREADY, PONDERHIT and DEBUG are handled at once, and an unknown line is answered with an
+// info string and otherwise ignored; every other command (POSITION, SETOPTION, UCINEWGAME,
+// GO, ...) is kept and run in turn once the search has answered with its BESTMOVE.
 Poll_Action during_search(Command code) {
   if (Session::protocol == PROTOCOL_UCI) {
     switch (code) {
+      case CMD_STOP:
+      case CMD_QUIT: return STOP;
+      case NO_COMMAND:
       case CMD_ISREADY:
       case CMD_PONDERHIT:
       case CMD_DEBUG: return RUN_NOW;
-      default: return STOP;
+      default: return WAIT;
     }
   }
   switch (code) {
+    case NO_COMMAND: return STOP;
     case CMD_DRAW:
     case CMD_OTIM:
     case CMD_POST:
@@ -66,14 +74,25 @@ bool Session::poll() {
   input.read_available();
   for (std::size_t i = 0; i < input.queued().size();) {
     const Input_Line& line = input.queued()[i];
-    if (line.too_long) return true;
+    if (line.too_long) {
+      if (protocol != PROTOCOL_UCI) return true;
+      input.take(i);  // refused as the command loop refuses it, and the search goes on
+      *err << "Line too long (more than " << input.line_limit() << " characters): ignored\n";
+      continue;
+    }
     const string_vector words = tokenize(line.text);
     if (words.empty()) {  // a blank line does nothing, now or later
       input.take(i);
       continue;
     }
     const Command code = match_command(words[0]);
-    const Poll_Action action = code == NO_COMMAND ? STOP : during_search(code);
+    const Poll_Action action = during_search(code);
+    if (action == STOP && code == CMD_STOP && protocol == PROTOCOL_UCI) {
+      // The search it ends answers it: STOP is not left for a search GO starts later.
+      input.take(i);
+      uci.infinite = uci.ponder = false;
+      return true;
+    }
     if (action == STOP) return true;
     if (action == WAIT) {
       ++i;

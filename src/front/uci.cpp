@@ -242,9 +242,10 @@ bool cmd_setoption(const string_vector& words) {
 
 // GO with any of WTIME BTIME WINC BINC MOVESTOGO MOVETIME DEPTH NODES MATE INFINITE PONDER
 // SEARCHMOVES: the search runs at once, inside the command, whatever input already waits.
-// Lines that arrive before or during it reach it through the poll: STOP (or any command
-// but ISREADY and PONDERHIT) ends it. Left for the idle loop, a STOP sent in the same
-// write as the GO would be read before the search began, and the search would never end.
+// Lines that arrive before or during it reach it through the poll (Session::poll says what
+// each does): STOP ends it, other commands wait for its BESTMOVE. Left for the idle loop, a
+// STOP sent in the same write as the GO would be read before the search began, and the
+// search would never end.
 bool cmd_uci_go(const string_vector& words) {
   Uci_Request r;
   std::int64_t time[2] = {-1, -1}, inc[2] = {0, 0}, moves_to_go = 0, move_time = -1;
@@ -323,7 +324,9 @@ void Session::uci_work() {
   Search_Engine& e = *engine;
   if (count_legal_moves(board) == 0) {
     // Nothing to search; a search without end still answers only at STOP (or PONDERHIT).
+    searching = uci.ponder ? SEARCH_PONDER : SEARCH_MOVE;
     while ((uci.infinite || uci.ponder) && !poll()) idle_sleep();
+    searching = SEARCH_NONE;
     *out << "bestmove 0000\n";
     return;
   }

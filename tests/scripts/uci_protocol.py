@@ -238,6 +238,23 @@ class Handshake(Case):
         self.assertEqual(search.strings, [])
         self.uci.quit()
 
+    def test_other_commands_answer_in_info_strings(self):
+        # What the console's commands write comes as info strings (Uci.sync fails on any
+        # other line); the time allocation's figures of a MOVESTOGO search are no UCI lines
+        # either.
+        self.uci.set_position(None, ["e2e4"])
+        for line, count in (("eval", 1), ("fen", 1), ("disp", 9), ("moves", 20), ("help", 23),
+                            ("perft 2", 2), ("dtc", 8), ("ping 3", 1)):
+            with self.subTest(line=line):
+                self.uci.send(line)
+                self.assertEqual(len(self.uci.sync()), count, line)
+        self.uci.send("fen")
+        self.assertEqual(self.uci.sync(), [Position().fen().replace(
+            "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+            "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1")])
+        self.uci.go("wtime 3000 btime 3000 movestogo 10")
+        self.uci.quit()
+
     def test_quit_in_the_middle_of_a_search(self):
         self.uci.set_position()
         self.uci.send("go infinite")
@@ -458,6 +475,61 @@ class Positions(Case):
         drawn = self.uci.go("depth 5")
         self.assertEqual(drawn.best, "g1f3")
         self.assertEqual((drawn.last()["kind"], drawn.last()["score"]), ("cp", "0"))
+        self.uci.quit()
+
+
+class During_A_Search(Case):
+    """A search without end (GO INFINITE, GO PONDER) answers only STOP or PONDERHIT with its
+    BESTMOVE, whatever else comes meanwhile and however it comes: an unknown line or binary
+    junk is answered with an info string; the other commands (POSITION, SETOPTION, GO, the
+    console's) wait, and run in turn after that BESTMOVE, each GO with one BESTMOVE."""
+
+    JUNK = ["frobnicate now", "\x01\x02 \x7f junk", "d", "eval",
+            "setoption name MultiPV value 2", "position startpos moves d2d4", "go depth 3"]
+
+    def run_case(self, go, end, together):
+        self.uci.set_position(None, ["e2e4"])
+        search = Search()
+        if together:
+            self.uci.send("\n".join(["go " + go] + self.JUNK))
+        else:
+            self.uci.send("go " + go)
+            # The search runs (its first line is out), then the lines come one by one.
+            while not search.infos:
+                self.uci.take(search, self.uci.engine.next_line(WAIT))
+            for line in self.JUNK:
+                time.sleep(0.3)
+                self.uci.send(line)
+        self.uci.quiet_for(1.0, search)
+        self.uci.send(end)
+        search = self.uci.collect(search=search)
+        self.assertEqual(search.strings, ["Unrecognized command: frobnicate",
+                                          "Unrecognized command: ??", "Unrecognized command: d"])
+        # The commands kept: EVAL's line, the MultiPV, the position and the search of GO.
+        self.uci.position = Position()
+        self.uci.position.play("d2d4")
+        kept = self.uci.collect()
+        self.assertEqual(len(kept.strings), 1, kept.strings)
+        self.assertEqual({i["multipv"] for i in kept.infos}, {"1", "2"})
+        self.assertEqual(kept.last()["depth"], "3")
+        self.assertEqual(self.uci.sync(), [])   # no BESTMOVE more
+        self.uci.send("setoption name MultiPV value 1")
+
+    def test_search_without_end_waits_for_stop(self):
+        for together in (True, False):
+            with self.subTest(together=together):
+                self.run_case("infinite", "stop", together)
+        self.uci.quit()
+
+    def test_ponder_search_waits_for_ponderhit_or_stop(self):
+        for end in ("ponderhit", "stop"):
+            for together in (True, False):
+                with self.subTest(end=end, together=together):
+                    self.run_case("ponder wtime 4000 btime 4000", end, together)
+        # A ponder search that has searched every iteration waits as well.
+        for together in (True, False):
+            with self.subTest(depth=2, together=together):
+                self.run_case("ponder depth 2 wtime 4000 btime 4000", "ponderhit", together)
         self.uci.quit()
 
 
