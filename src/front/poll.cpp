@@ -10,13 +10,17 @@ namespace {
 // had already ended when it started.
 struct Tool_Watch {
   bool active = false;
+  bool watched = false;  // not a file on standard input
   bool ended_at_start = false;
+  std::size_t waiting_at_start = 0;
   clock_ms_t last_look = 0;
 };
 Tool_Watch tool_watch;
 
 // Milliseconds between two looks at the input from a running tool.
 constexpr clock_ms_t TOOL_LOOK_MS = 5;
+// The input blocks read when a tool starts, to tell what was sent ahead: what a pipe holds.
+constexpr int MAX_BLOCKS_AHEAD = 16;
 
 }  // namespace
 
@@ -71,6 +75,7 @@ Poll_Action during_search(Command code) {
 }  // namespace
 
 bool Session::poll() {
+  if (searching == SEARCH_BENCH) return input_since_tool_began();
   input.read_available();
   for (std::size_t i = 0; i < input.queued().size();) {
     const Input_Line& line = input.queued()[i];
@@ -122,10 +127,24 @@ void Session::prepare_search() {
 }
 
 void Session::begin_tool() {
-  input.read_available();
-  tool_watch.active = input.queued().empty() && !is_regular_file(input.descriptor());
+  tool_watch.watched = !is_regular_file(input.descriptor());
+  // Everything already sent counts as sent ahead, also beyond the first block read.
+  if (tool_watch.watched)
+    for (int blocks = 0; blocks < MAX_BLOCKS_AHEAD && input_pending(input.descriptor()); ++blocks)
+      input.read_available();
+  else
+    input.read_available();
+  tool_watch.active = input.queued().empty() && tool_watch.watched;
   tool_watch.ended_at_start = input.ended();
+  tool_watch.waiting_at_start = input.queued().size();
   tool_watch.last_look = clock_ms();
+}
+
+bool Session::input_since_tool_began() {
+  if (!tool_watch.watched) return false;
+  input.read_available();
+  return input.queued().size() > tool_watch.waiting_at_start ||
+         (input.ended() && !tool_watch.ended_at_start);
 }
 
 bool Session::tool_should_stop() {

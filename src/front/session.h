@@ -32,7 +32,14 @@ struct Uci_Request {
 
 // What the engine is thinking about while a search runs: its own move, the position after
 // the opponent's expected move, or a position under analysis.
-enum Search_Kind : int { SEARCH_NONE = 0, SEARCH_MOVE, SEARCH_PONDER, SEARCH_ANALYSIS };
+// BENCH's search watches the input as the long tools do (Session::begin_tool).
+enum Search_Kind : int {
+  SEARCH_NONE = 0,
+  SEARCH_MOVE,
+  SEARCH_PONDER,
+  SEARCH_ANALYSIS,
+  SEARCH_BENCH
+};
 
 // A position the game has passed through, kept for the takebacks: the board before a move,
 // and the moves that were left to the next time control while it stood.
@@ -140,6 +147,8 @@ class Session {
   // the tool asks every so often. The line that stopped it stays for the command loop.
   static void begin_tool();
   static bool tool_should_stop();
+  // BENCH's test, after begin_tool: any line, or the end of the input, that arrived since.
+  static bool input_since_tool_began();
 
  private:
   static bool dispatch(Command code, const string_vector& words);

@@ -134,7 +134,14 @@ bool cmd_bench(const string_vector& words) {
     *Session::err << "BENCH: the position has occurred three times; nothing searched\n";
     return true;
   }
+  // What was sent ahead, the end of the input included, never cuts the search short; a
+  // line or the end of the input arriving while it runs does.
+  Session::begin_tool();
   Session::prepare_search();
+  struct Bench_Search {
+    Bench_Search() { Session::searching = SEARCH_BENCH; }
+    ~Bench_Search() { Session::searching = SEARCH_NONE; }
+  } searching;
   Move_Vector pv;
   engine.compute_pv(Session::board, depth, pv);
   return true;

@@ -1,10 +1,13 @@
 """BENCH to a fixed depth: the thinking output has its documented shape, and two fresh
 processes searching the same positions print the same lines apart from the times (same
 scores, node counts, variations and statistics), in console and in xboard format. A line
-that arrives during a search stops it with the last completed iteration."""
+that arrives during a search stops it with the last completed iteration; what was sent
+before BENCH, the end of the input included, does not."""
+import os
 import re
 import subprocess
 import sys
+import tempfile
 import time
 
 engine = sys.argv[1]
@@ -98,17 +101,36 @@ for xboard in (False, True):
     first, second = run(xboard), run(xboard)
     assert first == second, "two processes disagree:\n%s\n%s" % (first, second)
 
-# A line waiting while BENCH searches ends the search at its next poll; the command is
+# A line that arrives while BENCH searches ends the search at its next poll; the command is
 # then executed, and the last iteration printed is a completed one.
 e = Engine()
 e.send("setboard r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4")
 e.send("bench 40")
+started = e.read_until("  1 ")   # the first iteration is out: the search runs
 e.send("ping 7")
-lines = e.read_until("pong 7")
+lines = started + e.read_until("pong 7")
 assert lines[-1] == "pong 7"
 iterations = check_shape(lines[:-1], POSITIONS[0][0], False)
 assert int(iterations[-1][:3]) < 40, iterations[-1]
 e.close()
+
+# The whole input there before BENCH starts, on a pipe and as a file: lines sent ahead and
+# the end of the input after them do not cut the search short.
+ahead = "setboard %s\nbench 6\nfen\n" % POSITIONS[0][0]
+pipe_out, pipe_in = os.pipe()
+os.write(pipe_in, ahead.encode())
+os.close(pipe_in)
+piped = subprocess.run([engine], stdin=pipe_out, capture_output=True, text=True, timeout=300)
+os.close(pipe_out)
+with tempfile.TemporaryFile("w+") as f:
+    f.write(ahead)
+    f.seek(0)
+    from_file = subprocess.run([engine], stdin=f, capture_output=True, text=True, timeout=300)
+for run_ in (piped, from_file):
+    lines = run_.stdout.splitlines()
+    iterations = check_shape(lines[:-1], POSITIONS[0][0], False)
+    assert int(iterations[-1][:3]) == 6, iterations
+    assert lines[-1] == POSITIONS[0][0], lines[-1]
 
 # The EPD best-move test: one second of search that lines already waiting do not cut short,
 # the verdict, an empty line, and the game's time control given back. The mate in two
