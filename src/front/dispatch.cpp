@@ -72,6 +72,7 @@ bool Session::execute(char* line) {
       Uci_Info_Lines info;
       return dispatch(code, words);
     }
+    if (paused && ends_pause(code)) paused = false;
     return dispatch(code, words);
   } catch (const std::string& error) {
     *err << "Caught exception at top level: " << printable(error) << "\n";
@@ -106,6 +107,8 @@ bool Session::dispatch(Command code, const string_vector& words) {
     case CMD_USERMOVE: return cmd_usermove(words);
     case CMD_PING: return cmd_ping(words);
     case CMD_HARD: return cmd_hard(words);
+    case CMD_PAUSE: return cmd_pause(words);
+    case CMD_RESUME: return cmd_resume(words);
     case CMD_EASY: return cmd_easy(words);
     case CMD_PLAYSELF: return cmd_playself(words);
     case CMD_UNDO: return cmd_undo(words);
@@ -147,7 +150,7 @@ bool Session::dispatch(Command code, const string_vector& words) {
     case CMD_GENMSTATS: return cmd_genmstats(words);
 
     // Accepted without effect: ?, ACCEPTED, BK, COMPUTER, DRAW, EDIT, ICS, NAME, OTIM,
-    // PAUSE, QMARK, RANDOM, RATING, REJECTED, RESULT, RESUME, VARIANT.
+    // QMARK, RANDOM, RATING, REJECTED, RESULT, VARIANT.
     default: return true;
   }
 }

@@ -15,6 +15,8 @@
 Color Session::engine_color = BLACK;
 bool Session::running = false;
 Move_Vector Session::pv;
+bool Session::paused = false;
+bool Session::move_abandoned = false;
 
 Status game_status(const Board& b) { return game_status(b, *Session::engine); }
 
@@ -186,11 +188,13 @@ void Session::handle_end_of_game(Status status) {
 Move Session::find_move() {
   const clock_ms_t start = clock_ms();
   pv.count = 0;
+  move_abandoned = false;
   prepare_search();
   searching = SEARCH_MOVE;
   engine->compute_pv(board, 256, pv);
   searching = SEARCH_NONE;
-  engine->update_clock(clock_ms() - start);
+  // The time held in a pause is no time thought; a move not played books none.
+  if (!move_abandoned) engine->update_clock(clock_ms() - start - engine->held_time);
   return pv[0];
 }
 
@@ -203,9 +207,14 @@ static Move expected_reply() {
   return m;
 }
 
+bool Session::engine_to_move() {
+  return protocol != PROTOCOL_UCI && !analyzing && !paused && running &&
+         board.to_move == engine_color && game_status(board) == GAME_IN_PROGRESS;
+}
+
 void Session::work() {
   // Under the Universal Chess Interface the engine thinks only inside GO.
-  if (protocol == PROTOCOL_UCI) return;
+  if (protocol == PROTOCOL_UCI || paused) return;
   if (analyzing) {
     // Thinking on the game position without end, until a command comes.
     if (game_status(board) != GAME_IN_PROGRESS) return;
@@ -220,6 +229,11 @@ void Session::work() {
   if (board.to_move == engine_color) {
     const int32 moves_remaining = engine->controls.moves_remaining;
     const Move m = find_move();
+    if (move_abandoned) {
+      move_abandoned = false;
+      pv.count = 0;  // no expected reply to ponder on: the move was not played
+      return;
+    }
     KV_ASSERT(m != NULL_MOVE);
     const std::string text = board.to_calg(m);
     make_move(m, moves_remaining);

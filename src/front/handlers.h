@@ -26,6 +26,8 @@ bool cmd_usermove(const string_vector& words);
 bool cmd_move(const string_vector& words);
 bool cmd_ping(const string_vector& words);
 bool cmd_hard(const string_vector& words);
+bool cmd_pause(const string_vector& words);
+bool cmd_resume(const string_vector& words);
 bool cmd_easy(const string_vector& words);
 bool cmd_playself(const string_vector& words);
 bool cmd_undo(const string_vector& words);

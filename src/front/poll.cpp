@@ -30,17 +30,20 @@ namespace {
 enum Poll_Action {
   RUN_NOW,  // handled at once, the search goes on
   WAIT,     // left waiting for the command loop, the search goes on
-  STOP      // the search ends first, then the loop reads the line
+  STOP,     // the search ends first, then the loop reads the line
+  ABANDON,  // the same, and the engine's move it was searching is not played
+  HOLD      // PAUSE: the search holds still until RESUME
 };
 
 // The xboard protocol and the console: commands that neither change the game nor need the
 // engine's move are handled during a search; PING waits for the engine's move (its answer
-// comes after the move); everything else ends the search first.
+// comes after the move); FORCE ends the engine's search without a move (in force mode the
+// engine never moves); PAUSE holds the search; everything else ends the search first.
 // The Universal Chess Interface: a search ends only at STOP (or QUIT, or at its own limits);
 // ISREADY, PONDERHIT and DEBUG are handled at once, and an unknown line is answered with an
 // info string and otherwise ignored; every other command (POSITION, SETOPTION, UCINEWGAME,
 // GO, ...) is kept and run in turn once the search has answered with its BESTMOVE.
-Poll_Action during_search(Command code) {
+Poll_Action during_search(Command code, Search_Kind kind) {
   if (Session::protocol == PROTOCOL_UCI) {
     switch (code) {
       case CMD_STOP:
@@ -66,23 +69,40 @@ Poll_Action during_search(Command code) {
     case CMD_HARD:
     case CMD_STATUS: return RUN_NOW;
     // Switching pondering off ends the ponder search; the engine's own search goes on.
-    case CMD_EASY: return Session::searching == SEARCH_PONDER ? STOP : RUN_NOW;
-    case CMD_PING: return Session::searching == SEARCH_MOVE ? WAIT : STOP;
+    case CMD_EASY: return kind == SEARCH_PONDER ? STOP : RUN_NOW;
+    case CMD_PING: return kind == SEARCH_MOVE ? WAIT : STOP;
+    case CMD_FORCE: return kind == SEARCH_MOVE ? ABANDON : STOP;
+    case CMD_PAUSE: return HOLD;
+    case CMD_RESUME: return RUN_NOW;
     default: return STOP;
   }
 }
 
-}  // namespace
+// While a search is held: PAUSE again changes nothing, and an unknown line or a PING that
+// no move of the engine's waits for are answered at once; the rest is as during the search.
+Poll_Action while_held(Command code, Poll_Action action) {
+  if (code == CMD_PAUSE || code == NO_COMMAND) return RUN_NOW;
+  if (code == CMD_PING && Session::searching != SEARCH_MOVE) return RUN_NOW;
+  return action;
+}
 
-bool Session::poll() {
-  if (searching == SEARCH_BENCH) return input_since_tool_began();
-  input.read_available();
+// The first waiting line that does not leave a search alone, taking the blank lines and
+// running those handled during it (RUN_NOW) on the way; held, RESUME is taken too and
+// returned as HOLD. The lines it leaves (WAIT, STOP, ...) stay in the queue in their order.
+// Returns the action of that line, or RUN_NOW when nothing but such lines waits; index
+// receives its place.
+Poll_Action next_action(bool held, std::size_t& index) {
+  Command_Input& input = Session::input;
   for (std::size_t i = 0; i < input.queued().size();) {
     const Input_Line& line = input.queued()[i];
     if (line.too_long) {
-      if (protocol != PROTOCOL_UCI) return true;
+      if (Session::protocol != PROTOCOL_UCI) {
+        index = i;
+        return STOP;
+      }
       input.take(i);  // refused as the command loop refuses it, and the search goes on
-      *err << "Line too long (more than " << input.line_limit() << " characters): ignored\n";
+      *Session::err << "Line too long (more than " << input.line_limit()
+                    << " characters): ignored\n";
       continue;
     }
     const string_vector words = tokenize(line.text);
@@ -91,22 +111,81 @@ bool Session::poll() {
       continue;
     }
     const Command code = match_command(words[0]);
-    const Poll_Action action = during_search(code);
-    if (action == STOP && code == CMD_STOP && protocol == PROTOCOL_UCI) {
-      // The search it ends answers it: STOP is not left for a search GO starts later.
-      input.take(i);
-      uci.infinite = uci.ponder = false;
-      return true;
-    }
-    if (action == STOP) return true;
+    Poll_Action action = during_search(code, Session::searching);
+    if (held) action = while_held(code, action);
     if (action == WAIT) {
       ++i;
       continue;
     }
+    if (action != RUN_NOW) {
+      index = i;
+      return action;
+    }
     Input_Line now = input.take(i);
-    execute(now.text.data());
+    Session::execute(now.text.data());
+    if (held && code == CMD_RESUME) {
+      index = i;
+      return HOLD;  // the hold ends: the search goes on
+    }
   }
-  return input.ended();
+  return RUN_NOW;
+}
+
+}  // namespace
+
+bool Session::ends_pause(Command code) {
+  if (code == NO_COMMAND) return false;
+  const Poll_Action action = during_search(code, SEARCH_MOVE);
+  return action == STOP || action == ABANDON;
+}
+
+bool Session::poll() {
+  if (searching == SEARCH_BENCH) return input_since_tool_began();
+  input.read_available();
+  for (;;) {
+    std::size_t i = 0;
+    const Poll_Action action = next_action(false, i);
+    if (action == RUN_NOW) return input.ended();
+    if (action == HOLD) {
+      input.take(i);
+      if (hold()) continue;
+      return true;
+    }
+    if (action == ABANDON) move_abandoned = true;
+    if (protocol == PROTOCOL_UCI &&
+        match_command(tokenize(input.queued()[i].text)[0]) == CMD_STOP) {
+      // The search it ends answers it: STOP is not left for a search GO starts later.
+      input.take(i);
+      uci.infinite = uci.ponder = false;
+    }
+    return true;
+  }
+}
+
+bool Session::hold() {
+  paused = true;
+  engine->hold_search();
+  const clock_ms_t began = clock_ms();
+  for (;;) {
+    input.read_available();
+    std::size_t i = 0;
+    const Poll_Action action = next_action(true, i);
+    if (action == HOLD) {  // RESUME
+      engine->resume_search(clock_ms() - began, true);
+      return true;
+    }
+    if (action != RUN_NOW || input.ended()) {
+      // A command that ends a search (NEW, FORCE, QUIT, ...; running it ends the pause too,
+      // Session::ends_pause) ends the held search where it stood. Only "?" asks for its move:
+      // any other finds the engine's move not played.
+      const bool move_now =
+          action == STOP && match_command(tokenize(input.queued()[i].text)[0]) == CMD_INTERRUPT;
+      if (searching == SEARCH_MOVE && !move_now) move_abandoned = true;
+      engine->resume_search(clock_ms() - began, false);
+      return false;
+    }
+    idle_sleep();
+  }
 }
 
 void Session::prepare_search() {

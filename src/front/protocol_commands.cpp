@@ -1,7 +1,7 @@
 // The protocol commands: XBOARD, PROTOVER, NEW, FORCE, GO, WHITE, BLACK, PLAYOTHER,
-// MOVE/USERMOVE, PING, HARD, EASY, CORES, UNDO, REMOVE, ANALYZE, EXIT, ".", HINT, POST,
-// NOPOST, MEMORY, OPTION, and the console's PLAYSELF. They change the session state; the engine's
-// own moves are made by Session::work.
+// MOVE/USERMOVE, PING, HARD, EASY, PAUSE, RESUME, CORES, UNDO, REMOVE, ANALYZE, EXIT, ".", HINT,
+// POST, NOPOST, MEMORY, OPTION, and the console's PLAYSELF. They change the session state; the
+// engine's own moves are made by Session::work.
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
@@ -151,6 +151,19 @@ bool cmd_hard(const string_vector&) {
 
 bool cmd_easy(const string_vector&) {
   Session::ponder = false;
+  return true;
+}
+
+// PAUSE and RESUME of the xboard protocol (announced with "feature pause=1"). A search under
+// way holds still in the poll (Session::hold) and takes RESUME there; these are the pause
+// and its end while no search runs.
+bool cmd_pause(const string_vector&) {
+  if (Session::protocol != PROTOCOL_UCI) Session::paused = true;
+  return true;
+}
+
+bool cmd_resume(const string_vector&) {
+  Session::paused = false;
   return true;
 }
 

@@ -90,6 +90,11 @@ void Session::run() {
       break;
     }
     print_prompt();
+    // A front end's lines that came with the command giving the engine its move are read by
+    // the search of that move, as if they had come during it (a PING is answered after the
+    // move, "?" moves at once), whatever the timing. Elsewhere (a person, a script or a
+    // suite on standard input) the lines waiting run before the engine thinks.
+    if (protocol == PROTOCOL_XBOARD && engine_to_move()) work_guarded();
     // Thinking while no command waits; the search may have read ahead what arrived, so the
     // queue is asked again before the pause.
     while (!input.pending()) {

@@ -67,6 +67,13 @@ class Session {
   static Color engine_color;
   static bool running;
   static Move_Vector pv;
+  // PAUSE: the engine neither thinks nor moves (a search under way holds still) until
+  // RESUME, or until a command that would end its search (NEW, FORCE, QUIT, a move, ...)
+  // shows that the front end has left its pause.
+  static bool paused;
+  // The engine's move search ended without its move being played: FORCE came during it, or
+  // the pause it was held in ended without RESUME.
+  static bool move_abandoned;
   // The one search engine of the run, built by init.
   static std::unique_ptr<Search_Engine> engine;
   // Think on the opponent's time (HARD / EASY).
@@ -138,6 +145,14 @@ class Session {
   // watches the input: reads what is waiting and answers true when the search must stop
   // (a command line, or the end of the input, waits).
   static bool poll();
+  // PAUSE during a search: the search waits here, reading commands, until RESUME (true: it
+  // goes on, its clock moved on by the time held) or another command ends it (false).
+  static bool hold();
+  // Whether a command sent while the engine is paused ends the pause.
+  static bool ends_pause(Command code);
+  // Whether the engine would search its move now (its turn in a game under way, not frozen,
+  // paused or analysing).
+  static bool engine_to_move();
   // Hands the engine what it needs to know for a search started by the session.
   static void prepare_search();
   // The long tools (perft, divide, the EPD counts, the hash test, the pawn dump) stop early

@@ -41,6 +41,21 @@ void Search_Engine::start_clock(const Time_Control& c) {
   interrupted = stopped;
 }
 
+void Search_Engine::hold_search() {
+  helpers_held = helpers && helpers->searching() > 0;
+  if (helpers_held) helpers->stop();
+}
+
+void Search_Engine::resume_search(clock_ms_t held, bool go_on) {
+  start_time += held;
+  iteration_start += held;
+  if (deadline > 0) deadline += held;
+  last_currmove += held;
+  held_time += held;
+  if (go_on && helpers_held) helpers->start(root_board, 256);
+  helpers_held = false;
+}
+
 bool Search_Engine::root_allowed(const Move& m) const {
   const auto holds = [&m](const Move_Vector& v) {
     for (int i = 0; i < v.count; ++i)
@@ -68,6 +83,7 @@ Score Search_Engine::start_search(const Board& b, int depth, Move_Vector& pv) {
 
   tt_hits = tt_misses = tt_writes = tt_collisions = 0;
   asp = nodes = qnodes = dlt = ext = xft = fut = lmr = null = rzr = 0;
+  held_time = 0;
   std::fill(std::begin(iteration_nodes), std::end(iteration_nodes), 0);
   std::fill(std::begin(iteration_time), std::end(iteration_time), 0);
   std::fill(std::begin(pv_hist), std::end(pv_hist), 0);
@@ -108,13 +124,22 @@ Score Search_Engine::start_search(const Board& b, int depth, Move_Vector& pv) {
 
 Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector& pv) {
   // The search line starts empty and is emptied again whatever happens, also after an
-  // interruption that left pushes of the line unmatched.
+  // interruption that left pushes of the line unmatched; a stop asked for before the search
+  // wrote anything ends with it.
   line_length = 0;
   struct Restore {
     Search_Engine& engine;
-    ~Restore() { engine.line_length = 0; }
+    ~Restore() {
+      engine.line_length = 0;
+      engine.stop_requested = false;
+    }
   } restore{*this};
 
+  // A look at the input before anything is written: a PAUSE sent with the command that
+  // started the search holds it here. A line that ends the search ends it at its first poll
+  // (the first iteration gives the move).
+  stop_requested = false;
+  if (settings.watch_input) stop_requested = must_stop(true);
   print_header(b);
   Score score = 0;
   // The lines to find each iteration: the best, then the best of the others, ...
@@ -265,13 +290,14 @@ Score Search_Engine::search_root(const Board& b, int depth, Move_Vector& pv, Sco
 
 void Search_Engine::ponder(const Board& b) {
   const clock_ms_t t = clock_ms();
+  held_time = 0;
   // The same position again after a ponder search that ran to its end, its wait ended by a
   // command that left the game alone (the front end's TIME before the opponent's move): the
   // result stands, and only the wait goes on. Searching again would print it all anew and
   // spend the time it had for its hit.
   if (ponder_complete && ponder_board.hash == b.hash && ponder_pv.count > 0) {
     wait_for_input();
-    ponder_time += clock_ms() - t;
+    ponder_time += clock_ms() - t - held_time;
     return;
   }
   ponder_pv.count = 0;
@@ -285,7 +311,7 @@ void Search_Engine::ponder(const Board& b) {
   // Finished by itself, every iteration searched: nothing is left to find, so it waits for
   // the opponent instead of searching the same position again.
   if (!interrupted) wait_for_input();
-  ponder_time = clock_ms() - t;
+  ponder_time = clock_ms() - t - held_time;
 }
 
 void Search_Engine::wait_for_input() {

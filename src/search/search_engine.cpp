@@ -280,6 +280,7 @@ void Search_Engine::new_deadline() {
 bool Search_Engine::must_stop(bool always_ask_input) {
   // A helper has no clock and no input of its own: it stops with the main engine's search.
   if (stop_signal) return stop_signal->load(std::memory_order_relaxed);
+  if (stop_requested) return true;
   const clock_ms_t now = clock_ms();
   // The first iteration gives the move to play: a passed deadline cuts it only once it has
   // used a first budget of nodes (it then plays the best root move seen so far).

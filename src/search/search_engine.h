@@ -237,6 +237,14 @@ class Search_Engine {
   // The time controls take over a search that ran without a clock (a ponder search whose
   // expected move was played): its budget counts from now.
   void start_clock(const Time_Control& c);
+  // PAUSE during a search (the front end holds it in its poll): hold_search stops the helper
+  // threads; resume_search moves the search's clock on by the milliseconds held, which count
+  // as no time searched (held_time sums them over the search), and when the search goes on
+  // starts the helpers again on its root.
+  void hold_search();
+  void resume_search(clock_ms_t held, bool go_on);
+  clock_ms_t held_time = 0;
+  bool helpers_held = false;
   // The best lines of the last completed iteration (settings.multipv of them at most).
   Move_Vector lines[64];
   Score line_scores[64] = {};
@@ -284,6 +292,8 @@ class Search_Engine {
   clock_ms_t start_time = 0;
   clock_ms_t deadline = -1;
   bool interrupted = false;
+  // The input asked for the end before the search wrote anything: it ends at its first poll.
+  bool stop_requested = false;
   counter iteration_node_budget = 0;  // 0: none
   int poll_countdown = POLL_INTERVAL;
   clock_ms_t last_input_check = 0;
