@@ -84,6 +84,7 @@ Score Search_Engine::start_search(const Board& b, int depth, Move_Vector& pv) {
   tt_hits = tt_misses = tt_writes = tt_collisions = 0;
   asp = nodes = qnodes = dlt = ext = xft = fut = lmr = null = rzr = 0;
   held_time = 0;
+  tt_generation = uint8((tt_generation + 1) % TT_GENERATIONS);
   std::fill(std::begin(iteration_nodes), std::end(iteration_nodes), 0);
   std::fill(std::begin(iteration_time), std::end(iteration_time), 0);
   std::fill(std::begin(pv_hist), std::end(pv_hist), 0);
@@ -118,6 +119,7 @@ Score Search_Engine::start_search(const Board& b, int depth, Move_Vector& pv) {
     Search_Threads& threads;
     ~Stop_Helpers() { threads.stop(); }
   } stop_helpers{*helpers};
+  helpers->reset_count();
   helpers->start(b, 256);
   return iterative_deepening(b, depth, pv);
 }

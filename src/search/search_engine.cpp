@@ -189,7 +189,7 @@ void Search_Engine::tt_update(const Board& b, int depth, int ply, const Move_Vec
   ++tt_writes;
   if (old_key != 0 && old_key != b.hash) ++tt_collisions;
   slot.store(TT_Entry{b.hash, pv.count ? pv.moves[0] : NULL_MOVE, Score(stored), std::int8_t(depth),
-                      bound});
+                      bound, tt_generation});
 }
 
 void Search_Engine::tt_store_exact(const Board& b, const Move& m, Score s, int depth) {
@@ -197,7 +197,7 @@ void Search_Engine::tt_store_exact(const Board& b, const Move& m, Score s, int d
   const hash_t old_key = slot.load().key;
   ++tt_writes;
   if (old_key != 0 && old_key != b.hash) ++tt_collisions;
-  slot.store(TT_Entry{b.hash, m, s, std::int8_t(depth), BOUND_EXACT});
+  slot.store(TT_Entry{b.hash, m, s, std::int8_t(depth), BOUND_EXACT, tt_generation});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -288,7 +288,8 @@ bool Search_Engine::must_stop(bool always_ask_input) {
       (completed_iterations > 0 || nodes + qnodes >= NO_TIME_NODE_BUDGET))
     return true;
   if (iteration_node_budget != 0 && nodes + qnodes >= iteration_node_budget) return true;
-  if (settings.node_limit != 0 && searched_nodes + nodes + qnodes >= settings.node_limit &&
+  if (settings.node_limit != 0 &&
+      searched_nodes + nodes + qnodes + helper_nodes() >= settings.node_limit &&
       (completed_iterations > 0 || nodes + qnodes >= NO_TIME_NODE_BUDGET))
     return true;
   if (settings.watch_input && (always_ask_input || now - last_input_check >= INPUT_CHECK_MS)) {
@@ -300,6 +301,9 @@ bool Search_Engine::must_stop(bool always_ask_input) {
 
 void Search_Engine::poll() {
   poll_countdown = POLL_INTERVAL;
+  // A helper shows the main engine how far it has got (Search_Threads::nodes).
+  if (stop_signal)
+    published_nodes.store(searched_nodes + nodes + qnodes, std::memory_order_relaxed);
   if (must_stop(false)) {
     interrupted = true;
     throw SEARCH_INTERRUPTED;

@@ -301,8 +301,9 @@ class Search_Engine {
 
   // Iteration bookkeeping; index i belongs to the completed iteration of depth i (1 to
   // 256, so one entry more than the per-ply tables). searched_nodes sums the nodes of the
-  // completed iterations of the search. Each engine counts its own nodes: what the main
-  // engine prints and BENCH adds up are its own, not its helpers'.
+  // completed iterations of the search (a helper's: of all its iterations). Each engine
+  // counts its own nodes: what BENCH adds up are the main engine's; the thinking output adds
+  // the helpers' (helper_nodes).
   clock_ms_t iteration_start = 0;
   counter searched_nodes = 0;
   int current_depth = 0;
@@ -325,8 +326,17 @@ class Search_Engine {
   void report_root_move(const Move& m, int number);
   // The UCI info line of one line of the iteration.
   void print_uci_line(int depth, int k, Score score, const Move_Vector& pv) const;
-  // Permille of the table's slots in use, from a sample.
+  // Permille of the table's slots that the running search (or the last one) has written,
+  // from a sample.
   int hashfull() const;
+  // The number of the search, in the table's entries (TT_Entry::generation).
+  uint8 tt_generation = 0;
+  // The nodes of the helper threads in this search so far (0 with one thread), and those of
+  // every thread: what the thinking output and the node limit count.
+  counter helper_nodes() const;
+  counter all_nodes() const { return searched_nodes + nodes + qnodes + helper_nodes(); }
+  // A helper's nodes in its search so far, written every poll for the main engine to read.
+  std::atomic<counter> published_nodes{0};
   counter nodes = 0, qnodes = 0;
   counter iteration_nodes[257] = {};
   clock_ms_t iteration_time[257] = {};

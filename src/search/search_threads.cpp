@@ -68,6 +68,8 @@ void Search_Threads::start(const Board& b, int depth) {
       engine->rt = main.rt;
       engine->game_position = main.game_position;
       engine->settings.clear_ordering = main.settings.clear_ordering;
+      engine->tt_generation = main.tt_generation;
+      engine->published_nodes.store(0, std::memory_order_relaxed);
     }
     stop_flag.store(false, std::memory_order_relaxed);
     root = b;
@@ -82,6 +84,14 @@ void Search_Threads::stop() {
   stop_flag.store(true, std::memory_order_relaxed);
   std::unique_lock<std::mutex> lock(mutex);
   idle.wait(lock, [&] { return busy == 0; });
+  // Each helper showed its final count before it went idle.
+  for (auto& engine : engines) carried += engine->published_nodes.exchange(0);
+}
+
+std::uint64_t Search_Threads::nodes() const {
+  std::uint64_t sum = carried;
+  for (const auto& engine : engines) sum += engine->published_nodes.load(std::memory_order_relaxed);
+  return sum;
 }
 
 int Search_Threads::searching() {
@@ -117,6 +127,10 @@ void Search_Engine::set_threads(int n) {
 
 int Search_Engine::threads() const { return helpers ? helpers->count() + 1 : 1; }
 
+Search_Engine::counter Search_Engine::helper_nodes() const {
+  return helpers ? helpers->nodes() : 0;
+}
+
 // The helpers' schedule: helper k (counted from 0, repeating after 20) skips the depths d
 // with (d + PHASE[k]) / SIZE[k] odd, that is runs of SIZE[k] depths searched and skipped
 // in turn. Half the helpers are one depth ahead of the other half, some ahead by more, so
@@ -137,6 +151,7 @@ void Search_Engine::helper_search(const Board& b, int depth) {
     age_ordering_tables();
   tt_hits = tt_misses = tt_writes = tt_collisions = 0;
   nodes = qnodes = 0;
+  searched_nodes = 0;
   std::fill(std::begin(iteration_nodes), std::end(iteration_nodes), 0);
   std::fill(std::begin(iteration_time), std::end(iteration_time), 0);
   poll_countdown = POLL_INTERVAL;
@@ -158,9 +173,12 @@ void Search_Engine::helper_search(const Board& b, int depth) {
       break;
     }
     ++completed_iterations;
+    searched_nodes += nodes + qnodes;
     iteration_nodes[i] = nodes + qnodes;
     iteration_time[i] = clock_ms() - iteration_start;
+    nodes = qnodes = 0;
   }
   // An interruption leaves pushes of the line unmatched.
   line_length = 0;
+  published_nodes.store(searched_nodes + nodes + qnodes, std::memory_order_relaxed);
 }

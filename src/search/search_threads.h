@@ -36,6 +36,10 @@ class Search_Threads {
   void stop();
   // How many helpers are searching now (0 once stop has returned).
   int searching();
+  // The helpers' nodes since reset_count, over every start and stop (a pause stops and
+  // starts them again within one search): while they search, as each last showed them.
+  std::uint64_t nodes() const;
+  void reset_count() { carried = 0; }
   // Points every helper at the main engine's new table of entries slots; only while they
   // wait.
   void share_table(TT_Slot* table, std::size_t entries);
@@ -58,5 +62,7 @@ class Search_Threads {
   bool quitting = false;
   Board root{Board::ZEROED};
   int root_depth = 0;
+  // The nodes of the helpers' searches that stop has ended since reset_count.
+  std::uint64_t carried = 0;
   std::vector<std::thread> threads;
 };

@@ -52,7 +52,7 @@ void Search_Engine::print_iteration(const Board& b, int depth, Score score,
     // a front end can read the score and the counts never go down within a move.
     const clock_ms_t elapsed = clock_ms() - start_time;
     os << std::setw(8) << xboard_score(score) << std::setw(8) << elapsed / 10 << std::setw(10)
-       << searched_nodes;
+       << searched_nodes + helper_nodes();
   } else {
     const int magnitude = std::abs(int(score));
     if (magnitude > MATE_BOUND)
@@ -109,7 +109,10 @@ void Search_Engine::print_statistics() const {
 int Search_Engine::hashfull() const {
   const std::size_t sample = std::min<std::size_t>(1000, tt_mask + 1);
   int used = 0;
-  for (std::size_t i = 0; i < sample; ++i) used += tt[i].load().key != 0;
+  for (std::size_t i = 0; i < sample; ++i) {
+    const TT_Entry e = tt[i].load();
+    used += e.key != 0 && e.generation == tt_generation;
+  }
   return int(used * 1000 / sample);
 }
 
@@ -126,9 +129,11 @@ void Search_Engine::print_uci_line(int depth, int k, Score score, const Move_Vec
   } else {
     os << "cp " << score;
   }
-  os << " nodes " << searched_nodes << " nps "
-     << (elapsed > 0 ? searched_nodes * 1000 / counter(elapsed) : searched_nodes) << " hashfull "
-     << hashfull() << " time " << elapsed << " pv";
+  // The nodes of every thread, the helpers' as they last showed them.
+  const counter searched = searched_nodes + helper_nodes();
+  os << " nodes " << searched << " nps "
+     << (elapsed > 0 ? searched * 1000 / counter(elapsed) : searched) << " hashfull " << hashfull()
+     << " time " << elapsed << " pv";
   for (int i = 0; i < pv.count; ++i) os << " " << root_board.to_calg(pv.moves[i]);
   os << "\n";
   *settings.out << os.str() << std::flush;
@@ -139,8 +144,8 @@ std::string Search_Engine::status_line() const {
   // searched.
   std::ostringstream os;
   const int left = root_moves > root_searched ? root_moves - root_searched : 0;
-  os << "stat01: " << (clock_ms() - start_time) / 10 << " " << searched_nodes + nodes + qnodes
-     << " " << current_depth << " " << left << " " << root_moves;
+  os << "stat01: " << (clock_ms() - start_time) / 10 << " " << all_nodes() << " " << current_depth
+     << " " << left << " " << root_moves;
   if (root_move != NULL_MOVE) os << " " << root_board.to_san(root_move);
   return os.str();
 }

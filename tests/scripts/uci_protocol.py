@@ -319,15 +319,27 @@ class Options(Case):
         self.uci.quit()
 
     def test_clear_hash_and_ucinewgame_empty_the_table(self):
+        # A search of a position the table knows takes a small part of the nodes it took
+        # first; after a clear it takes about as many again.
         self.uci.set_position()
-        filled = int(self.uci.go("depth 9").last()["hashfull"])
-        self.assertGreater(filled, 20)
+        first = self.uci.go("depth 9").last()
+        self.assertGreater(int(first["hashfull"]), 20)
+        fresh = int(first["nodes"])
+        self.assertLess(int(self.uci.go("depth 9").last()["nodes"]), fresh // 10)
         for clear in ("setoption name Clear Hash", "ucinewgame"):
             with self.subTest(clear=clear):
                 self.uci.go("depth 9")
                 self.uci.send(clear)
                 self.uci.set_position()
-                self.assertEqual(self.uci.go("depth 1").last()["hashfull"], "0")
+                self.assertGreater(int(self.uci.go("depth 9").last()["nodes"]), fresh // 3)
+        self.uci.quit()
+
+    def test_hashfull_counts_what_this_search_wrote(self):
+        # After a deep search, a short one of another position shows hardly any entries.
+        self.uci.set_position()
+        self.assertGreater(int(self.uci.go("depth 9").last()["hashfull"]), 20)
+        self.uci.set_position("4k3/8/8/8/8/8/3P4/4K3 w - - 0 1")
+        self.assertLessEqual(int(self.uci.go("depth 1").last()["hashfull"]), 2)
         self.uci.quit()
 
     def test_ucinewgame_restores_the_start_position(self):
@@ -347,20 +359,19 @@ class Options(Case):
         self.uci.close()
         self.uci = Uci(self, preexec_fn=limit)
         self.uci.set_position()
-        filled = int(self.uci.go("depth 9").last()["hashfull"])
-        self.assertGreater(filled, 20)
+        fresh = int(self.uci.go("depth 9").last()["nodes"])
         self.uci.send("setoption name Hash value 4096")
         strings = self.uci.sync()
         self.assertEqual(len(strings), 1, strings)
         self.assertRegex(strings[0], r"setoption: no memory for a table of 4096 MB; "
                                      r"the old table is kept")
-        # The same table, with what the search put in it, serves the next search.
-        self.assertGreaterEqual(int(self.uci.go("depth 1").last()["hashfull"]), filled)
+        # The same table, with what the search put in it, serves the next search: it takes
+        # a small part of the nodes.
+        self.assertLess(int(self.uci.go("depth 9").last()["nodes"]), fresh // 10)
         # A size that fits is taken: a new, empty table.
         self.uci.send("setoption name Hash value 32")
         self.assertEqual(self.uci.sync(), [])
-        self.assertEqual(self.uci.go("depth 1").last()["hashfull"], "0")
-        self.uci.go("depth 8")
+        self.assertGreater(int(self.uci.go("depth 9").last()["nodes"]), fresh // 3)
         self.uci.quit()
 
     def test_move_overhead_comes_off_the_budget(self):

@@ -205,6 +205,30 @@ TEST_F(Search, FutilityAndRazoringMargins) {
   }
 }
 
+// The table's fill that a UCI info line shows counts what this search wrote, not what is
+// left of earlier ones: a search of a few dozen nodes after a deep one shows hardly any.
+TEST_F(Search, HashfullCountsTheEntriesOfThisSearch) {
+  engine->settings.format = THINKING_UCI;
+  const auto last_hashfull = [this] {
+    const std::regex field("hashfull ([0-9]+)");
+    int value = -1;
+    for (std::sregex_iterator i(thinking.begin(), thinking.end(), field), end; i != end; ++i)
+      value = std::stoi((*i)[1]);
+    return value;
+  };
+  Move_Vector pv;
+  search_to(position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"), 9,
+            pv);
+  const int deep = last_hashfull();
+  EXPECT_GT(deep, 20);
+  search_to(position("4k3/8/8/8/8/8/3P4/4K3 w - - 0 1"), 1, pv);
+  EXPECT_LE(last_hashfull(), 2) << "after " << deep << " of the deep search";
+  // The same position again: its entries are written anew and count.
+  search_to(position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"), 9,
+            pv);
+  EXPECT_GT(last_hashfull(), 0);
+}
+
 TEST_F(Search, ThinkingOutputShape) {
   const Board b = position("1k6/7R/8/8/8/8/8/6RK w - - 0 1");
   Move_Vector pv;

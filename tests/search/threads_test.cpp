@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -193,6 +195,45 @@ TEST_F(Threads, ADeadlineEndsEveryThread) {
   }
 }
 
+// With helpers, the node count of the thinking output and the node limit are those of every
+// thread: the main engine's own nodes are fewer than the count shown and than the limit at
+// which the search stopped.
+TEST_F(Threads, NodeCountsAndTheNodeLimitAreOfEveryThread) {
+  engine->set_threads(4);
+  engine->settings.format = THINKING_UCI;
+  const Board b =
+      position("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 1");
+  Move_Vector pv;
+  search_to(b, 8, pv);
+  const std::regex field(" nodes ([0-9]+) ");
+  Search_Engine::counter shown = 0, previous = 0;
+  for (std::sregex_iterator i(thinking.begin(), thinking.end(), field), end; i != end; ++i) {
+    shown = std::stoull((*i)[1]);
+    EXPECT_GE(shown, previous);
+    previous = shown;
+  }
+  EXPECT_GT(shown, engine->searched_nodes) << "the main engine's own nodes";
+  // The xboard protocol's node column, the search starting from an empty table again.
+  engine->settings.format = THINKING_XBOARD;
+  engine->clear_table();
+  search_to(b, 8, pv);
+  std::istringstream lines(thinking);
+  Search_Engine::counter column = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_match(line, m, std::regex(" *[0-9]+ +-?[0-9]+ +[0-9]+ +([0-9]+)   .*")))
+      column = std::stoull(m[1]);
+  }
+  EXPECT_GT(column, engine->searched_nodes) << "the main engine's own nodes";
+
+  constexpr Search_Engine::counter LIMIT = 1000000;
+  engine->settings.node_limit = LIMIT;
+  search_to(b, 256, pv);
+  EXPECT_TRUE(engine->interrupted);
+  EXPECT_LT(engine->searched_nodes + engine->nodes + engine->qnodes, LIMIT);
+  engine->settings.node_limit = 0;
+}
+
 TEST(Threads_Count, CountsOutsideOneToSixtyFourAreRefused) {
   Search_Engine engine;
   EXPECT_EQ(engine.threads(), 1);
@@ -219,9 +260,9 @@ TEST(Transposition_Slot, EveryFieldSurvivesTheRoundTrip) {
   const Move promotion(52, 60, WHITE, PAWN, NULL_KIND, QUEEN);
   const Move capture(27, 36, BLACK, KNIGHT, BISHOP);
   const TT_Entry cases[] = {
-      {0x0123456789abcdefULL, promotion, -19990, -56, BOUND_LOWER},
-      {0xfedcba9876543210ULL, capture, 32767, 127, BOUND_EXACT},
-      {1, NULL_MOVE, -32768, -128, BOUND_UPPER},
+      {0x0123456789abcdefULL, promotion, -19990, -56, BOUND_LOWER, 63},
+      {0xfedcba9876543210ULL, capture, 32767, 127, BOUND_EXACT, 0},
+      {1, NULL_MOVE, -32768, -128, BOUND_UPPER, 17},
   };
   for (const TT_Entry& e : cases) {
     TT_Slot slot;
@@ -232,6 +273,7 @@ TEST(Transposition_Slot, EveryFieldSurvivesTheRoundTrip) {
     EXPECT_EQ(r.score, e.score);
     EXPECT_EQ(r.depth, e.depth);
     EXPECT_EQ(r.bound, e.bound);
+    EXPECT_EQ(r.generation, e.generation);
   }
   const TT_Entry empty = TT_Slot().load();
   EXPECT_EQ(empty.key, 0u);
