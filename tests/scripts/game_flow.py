@@ -13,11 +13,8 @@ import traceback
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 from chess_rules import Position  # noqa: E402
 from engine_driver import Engine, MOVE, RESULT, PROTOCOL_LINE  # noqa: E402
-from machine_speed import slowdown  # noqa: E402
 
 engine_path = sys.argv[1]
-# The replies judged by the clock get limits as much longer as the machine runs slower now.
-SLOWDOWN = slowdown(engine_path)
 NOT_PROTOCOL = r"(?!%s$).*" % PROTOCOL_LINE
 # While a move or a result is awaited, nothing else of the protocol may come first.
 ERRORS = r"Illegal move: .*|Unrecognized command: .*|pong .*"
@@ -187,7 +184,7 @@ def pondering(e):
     e.quiet_for(1.5)
     e.sync("easy")
     # HARD: after its move the engine thinks (thinking output appears without any command);
-    # the opponent's move stops that search and is answered.
+    # the opponent's move stops that search, which has no end of its own, and is answered.
     referee = Position()
     e.send("new")
     e.send("hard")
@@ -198,11 +195,9 @@ def pondering(e):
     e.expect(NOT_PROTOCOL, timeout=5.0, forbid=PROTOCOL_LINE)
     time.sleep(1.5)
     reply = referee.legal_moves()[0]
-    sent = e.send("usermove " + reply)
+    e.send("usermove " + reply)
     referee.play(reply)
-    engine_move(e, referee, timeout=10.0)
-    took = e.history[-1][0] - sent
-    assert took < 5.0 * SLOWDOWN, "reply after pondering took %.1f s" % took
+    engine_move(e, referee, timeout=60.0)
     # The engine ponders again; a new position makes its expected reply meaningless, so it
     # stops thinking (no output at all) until its next search, and plays on normally.
     e.expect(NOT_PROTOCOL, timeout=5.0, forbid=PROTOCOL_LINE)
@@ -218,35 +213,36 @@ def pondering(e):
 
 
 def move_now(e):
-    # "?" during a 30-second search: the move comes at once.
+    # "?" during a 60-second search: the move comes at once, long before the search's end.
     referee = Position()
     e.send("new")
-    e.send("st 30")
+    e.send("st 60")
     e.send("usermove e2e4")
     referee.play("e2e4")
     e.expect(NOT_PROTOCOL, timeout=10.0, forbid=PROTOCOL_LINE)   # the search has begun
     time.sleep(0.5)
     sent = e.send("?")
-    engine_move(e, referee, timeout=10.0)
+    engine_move(e, referee, timeout=60.0)
     took = e.history[-1][0] - sent
-    assert took < 5.0 * SLOWDOWN, "move %.1f s after ?" % took
+    assert took < 30.0, "move %.1f s after ?" % took
     nothing_more(e)
 
 
 def command_during_search(e):
-    # PING and FEN during a search: the engine moves first, then answers them in order.
+    # PING and FEN during a search: the engine moves first, then answers them in order; FEN
+    # ends the 60-second search long before its end.
     referee = Position()
     e.send("new")
-    e.send("st 30")
+    e.send("st 60")
     e.send("usermove d2d4")
     referee.play("d2d4")
     e.expect(NOT_PROTOCOL, timeout=10.0, forbid=PROTOCOL_LINE)
     sent = e.send("ping 5")
     e.send("fen")
-    found, before = e.expect(r"pong 5", timeout=10.0)
+    found, before = e.expect(r"pong 5", timeout=60.0)
     moves = [t for t in before if re.fullmatch(MOVE, t)]
     assert len(moves) == 1, "expected one move before the pong, got %r" % before
-    assert e.history[-1][0] - sent < 5.0
+    assert e.history[-1][0] - sent < 30.0
     referee.play(re.fullmatch(MOVE, moves[0]).group(1))
     found, _ = e.expect(r"[rnbqkpRNBQKP1-8/]+ [wb] .*", timeout=10.0)
     assert found.group(0).split()[:4] == referee.fen().split()[:4], (found.group(0), referee.fen())

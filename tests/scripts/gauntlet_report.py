@@ -16,7 +16,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -395,10 +394,9 @@ try:
     check(echoed == [fen for fen, _ in openings], "setboard and fen: %d positions read back, "
           "first difference %r" % (len(echoed), next(((a, b) for a, (b, _) in
                                                        zip(echoed, openings) if a != b), None)))
-    time.sleep(0.2)
-    check(not engine.errors, "the engine complained: %r" % engine.errors[:3])
 finally:
-    engine.quit()
+    engine.quit()   # its standard error read to the end
+check(not engine.errors, "the engine complained: %r" % engine.errors[:3])
 
 if failures:
     print("\n".join(failures))

@@ -2,7 +2,8 @@
 TESTHASHING or DUMPPAWNS runs, or the end of the input, ends the tool early with what it has
 written left complete; "?" leaves the session running, "quit" and the end of input end the
 program. Commands sent ahead of time (a suite on a pipe, a file on standard input) never
-stop a tool: it runs to its end first.
+stop a tool: it runs to its end first. So the stop is sent only once the tool is seen to
+run: the engine, idle after a PING round trip, has used processor time since.
 """
 import os
 import re
@@ -35,12 +36,20 @@ def stopped_message(e, tool, timeout=60.0):
     raise AssertionError("%s: no stop message; stderr %r" % (tool, e.errors[-3:]))
 
 
+def start_tool(lines):
+    """An engine running the tool of `lines`, with nothing else waiting."""
+    e = Engine(ENGINE)
+    e.sync("idle")
+    idle = e.cpu_seconds()
+    for line in lines:
+        e.send(line)
+    e.wait_busy(idle)
+    return e
+
+
 def question_mark_stops_and_the_session_goes_on():
     for tool, lines in LONG_TOOLS:
-        e = Engine(ENGINE)
-        for line in lines:
-            e.send(line)
-        time.sleep(0.5)
+        e = start_tool(lines)
         e.send("?")
         stopped_message(e, tool)
         before = e.sync("after-" + tool)
@@ -52,10 +61,7 @@ def question_mark_stops_and_the_session_goes_on():
 def quit_and_end_of_input_end_the_program():
     for ending in ("quit", "close"):
         for tool, lines in LONG_TOOLS:
-            e = Engine(ENGINE)
-            for line in lines:
-                e.send(line)
-            time.sleep(0.5)
+            e = start_tool(lines)
             if ending == "quit":
                 e.send("quit")
             else:
@@ -68,7 +74,10 @@ def dump_pawns_stops_with_whole_lines():
         e = Engine(ENGINE, cwd=work)
         e.send("st 0")
         e.send("dumppawns")
-        time.sleep(1.0)
+        dump = os.path.join(work, "pawn_struct")
+        while not (os.path.exists(dump) and os.path.getsize(dump) > 0):   # it runs
+            assert e.alive(), e.errors
+            time.sleep(0.05)
         e.send("quit")
         assert e.proc.wait(timeout=60) == 0
         with open(os.path.join(work, "pawn_struct")) as f:

@@ -179,6 +179,18 @@ class Uci:
                                    % self.engine.tail(3))
         return search
 
+    def reach_depth(self, search, depth):
+        """Reads the running search's lines until it reports an iteration of `depth`: the
+        search must not end before."""
+        end = time.monotonic() + WAIT
+        while not search.infos or int(search.infos[-1]["depth"]) < depth:
+            line = self.engine.next_line(end - time.monotonic())
+            self.test.assertIsNotNone(line, "output ended during a search")
+            self.take(search, line)
+            self.test.assertIsNone(search.ended, "the search ended by itself: %r"
+                                   % self.engine.tail(3))
+        return search
+
     def legal_move_set(self):
         """The engine's root moves, read from a one-ply search with 64 lines."""
         self.send("setoption name MultiPV value 64")
@@ -670,7 +682,7 @@ class Go(Case):
     def test_ponder_then_ponderhit_then_the_clock(self):
         self.uci.set_position(None, ["e2e4", "e7e5"])
         self.uci.send("go ponder wtime 4000 btime 4000")
-        search = self.uci.quiet_for(3.0, Search())
+        search = self.uci.quiet_for(3.0, self.uci.reach_depth(Search(), 1))
         pondered = int(search.last()["time"])
         self.uci.send("ponderhit")
         search = self.uci.collect(search=search)
@@ -691,7 +703,7 @@ class Go(Case):
         # Every iteration up to the depth asked for is done long before PONDERHIT.
         self.uci.set_position(None, ["e2e4"])
         self.uci.send("go ponder depth 3 wtime 60000 btime 60000")
-        search = self.uci.quiet_for(1.5, Search())
+        search = self.uci.quiet_for(1.5, self.uci.reach_depth(Search(), 3))
         self.assertEqual(search.last()["depth"], "3")
         self.uci.send("ponderhit")
         self.uci.collect(search=search)

@@ -4,6 +4,10 @@ read back from its clipboard) and checked through xboard's debug log:
 
 - takeback: in a game against a person, with pondering on, Retract Move makes xboard send
   REMOVE while Korvane ponders; Korvane's position is then xboard's, and play goes on;
+- pause: in such a game, Mode > Pause while Korvane thinks on its move and while it ponders:
+  nothing comes from Korvane until Resume, then its move (or its pondering) goes on; Edit
+  Game while Korvane thinks (xboard sends FORCE) leaves its move unplayed, and xboard's
+  Retract Move while Korvane thinks is refused by xboard and changes nothing;
 - analysis mode on a loaded position: ANALYZE, thinking lines for that position, for the
   position after a move entered there and again after stepping back (UNDO), "." answered
   with a status line, EXIT when the mode is left, and never a move;
@@ -26,6 +30,7 @@ from xboard_gui import FEN_LINE, Gui_Error, Xboard, crashed  # noqa: E402
 
 ENGINE = sys.argv[1]
 THINKING = r" *\d+ +-?\d+ +\d+ +\d+   .*"
+MOVE = r"move ([a-h][1-8][a-h][1-8][qrbn]?)"
 ANALYSED = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"
 
 
@@ -102,6 +107,60 @@ def takeback(x):
     clean_log(x)
 
 
+def engine_lines_since(x, mark):
+    return [e[3] for e in x.entries()[mark:] if e[1] == "<"]
+
+
+def pause(x):
+    human_move(x, "e2e4")
+    # Paused while Korvane thinks on its move: silence, then the move after Resume.
+    position = Position(x.position())
+    position.play("d2d4")
+    x.type_move("d2d4")
+    x.wait_for(r"usermove d2d4", ">", timeout=10)
+    x.wait_for(re.escape(position.fen()), timeout=30)   # its search has begun
+    x.keys("Pause")
+    x.wait_for(r"pause", ">", timeout=10)
+    mark = x.mark()
+    time.sleep(3)
+    assert engine_lines_since(x, mark) == [], engine_lines_since(x, mark)
+    x.keys("Pause")
+    x.wait_for(r"resume", ">", timeout=10)
+    _, line = x.wait_for(MOVE, timeout=60)
+    position.play(line.split()[1])
+    assert x.position() == position.fen(), (x.position(), position.fen())
+    # Paused while it ponders: silence, then the same pondering (no new search) after Resume.
+    x.wait_for(FEN_LINE, timeout=30)
+    x.wait_for(THINKING, timeout=30)
+    x.keys("Pause")
+    x.wait_for(r"pause", ">", timeout=10)
+    mark = x.mark()
+    time.sleep(3)
+    assert engine_lines_since(x, mark) == [], engine_lines_since(x, mark)
+    x.keys("Pause")
+    x.wait_for(r"resume", ">", timeout=10)
+    x.wait_for(THINKING, timeout=30)
+    assert not [t for t in engine_lines_since(x, mark) if re.fullmatch(FEN_LINE, t)]
+    # Retract Move while Korvane thinks: xboard sends nothing; Edit Game then sends FORCE,
+    # and Korvane's move does not come.
+    quiet = [m for m in position.legal_moves() if m in ("g1f3", "b1c3", "f1e2", "h2h3")]
+    move = quiet[0] if quiet else position.legal_moves()[0]
+    position.play(move)
+    x.type_move(move)
+    x.wait_for(re.escape("usermove " + move), ">", timeout=10)
+    x.wait_for(re.escape(position.fen()), timeout=30)
+    mark = x.mark()
+    x.keys("ctrl+x")
+    x.keys("ctrl+e")
+    x.wait_for(r"force", ">", timeout=10)
+    time.sleep(2)
+    sent = [e[3] for e in x.entries()[mark:] if e[1] == ">"]
+    assert not [t for t in sent if re.match(r"(undo|remove)\b", t)], sent
+    assert not [t for t in engine_lines_since(x, mark) if re.fullmatch(MOVE, t)]
+    assert x.position() == position.fen(), (x.position(), position.fen())
+    clean_log(x)
+
+
 def analysis(x):
     x.wait_for(r"analyze", ">", timeout=30)
     # xboard's position is the loaded one (it numbers the moves from 1 again).
@@ -157,15 +216,16 @@ def engine_size_kb(x):
 def size_with_memory_only(threads=1):
     """The engine's size with xboard's usual MEMORY 68 and nothing else but the threads
     (each helper brings its own pawn table and stack)."""
-    proc = subprocess.Popen([ENGINE], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+    proc = subprocess.Popen([ENGINE], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
     proc.stdin.write(b"xboard\nmemory 68\ncores %d\nnew\nping 1\n" % threads)
     proc.stdin.flush()
-    time.sleep(1)
+    while proc.stdout.readline() not in (b"pong 1\n", b""):   # the commands before it are done
+        pass
     size = int(re.search(r"^VmSize:\s*(\d+) kB", open("/proc/%d/status" % proc.pid).read(),
                          re.M).group(1))
     proc.stdin.write(b"quit\n")
     proc.stdin.flush()
-    proc.wait(timeout=10)
+    proc.wait(timeout=60)
     return size
 
 
@@ -221,6 +281,7 @@ def engine_settings(x):
 
 
 run("takeback", takeback, ["-ponder", "-tc", "5", "-mps", "40", "-sd", "4"])
+run("pause", pause, ["-ponder", "-tc", "5", "-mps", "40"])
 with tempfile.TemporaryDirectory(prefix="korvane-analysis-") as scratch:
     fen_file = os.path.join(scratch, "position.fen")
     with open(fen_file, "w") as f:

@@ -90,6 +90,8 @@ class Game(unittest.TestCase):
     executed."""
 
     MOVE = re.compile(rb"^move [a-h][1-8][a-h][1-8][qrbn]?\n", re.M)
+    # The first line of a search's thinking output: the sign that it runs.
+    SEARCHING = re.compile(rb"^Ply +Eval +Time +Nodes +Principal Variation\n", re.M)
 
     def test_engine_moves_and_a_command_stops_its_search(self):
         engine = Engine(RELAY)
@@ -101,10 +103,10 @@ class Game(unittest.TestCase):
             # 100 s per move: only the "?" can end this search early; the ping that follows
             # it is answered after the move.
             engine.send("st 100\nusermove d2d4\n")
-            time.sleep(1.5)
+            engine.expect(self.SEARCHING)
             sent = time.monotonic()
             engine.send("?\nping 9\n")
-            engine.expect(self.MOVE, 15)
+            engine.expect(self.MOVE, 60)
             engine.expect("pong 9\n")
             print(f"search stopped and ping answered {time.monotonic() - sent:.2f} s after "
                   f"the ?", file=sys.stderr)
@@ -119,7 +121,7 @@ class Game(unittest.TestCase):
             engine.send("xboard\nprotover 2\n")
             engine.expect("feature done=1\n", START_TIMEOUT)
             engine.send("new\nst 100\nusermove e2e4\n")
-            time.sleep(1.5)
+            engine.expect(self.SEARCHING)
             # The front end goes away: the broken pipe counts as pending input, the search
             # stops, its move is written and the next read meets the end of input.
             engine.close_input()

@@ -5,6 +5,7 @@ leaves without searching), so the driver holds the pipe open, sends one line at 
 waits for the lines it expects, each wait bounded by a timeout. Two reader threads collect
 standard output and standard error with the time each line arrived.
 """
+import os
 import queue
 import re
 import subprocess
@@ -125,6 +126,23 @@ class Engine:
         """PING round trip: returns the lines written before the pong."""
         self.send("ping " + token)
         return self.expect(re.escape("pong " + token), timeout)[1]
+
+    def cpu_seconds(self):
+        """The processor time the engine has used so far (Linux: /proc/PID/stat)."""
+        with open("/proc/%d/stat" % self.proc.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def wait_busy(self, since, seconds=0.1, timeout=300.0):
+        """Waits until the engine has used `seconds` of processor time more than `since` (a
+        cpu_seconds reading taken while it was idle): the sign that a command that writes
+        nothing for a long time is running. An idle engine uses next to none."""
+        end = time.monotonic() + timeout
+        while self.cpu_seconds() < since + seconds:
+            if not self.alive() or time.monotonic() > end:
+                raise EngineError("%s: not busy (exit %s); last lines:\n  %s"
+                                  % (self.name, self.proc.poll(), "\n  ".join(self.tail())))
+            time.sleep(0.02)
 
     def alive(self):
         return self.proc.poll() is None
