@@ -40,6 +40,8 @@ void Session::init() {
   engine_color = BLACK;
   pv.count = 0;
   running = false;
+  paused = false;
+  move_abandoned = false;
   engine = std::make_unique<Search_Engine>();
   set_position(Board());
   post = true;
