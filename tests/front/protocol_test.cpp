@@ -128,8 +128,8 @@ TEST_F(Protocol_Test, CommandsAcceptedWithoutEffect) {
   run({"hard", "usermove e2e4"});  // some state that the commands must not touch
   for (const char* line :
        {"?", "accepted ping", "bk", "computer", "draw", "edit", "ics host", "name Other Engine",
-        "otim 500", "pause", "qmark", "random", "rating 2000 1800", "rejected ics",
-        "result 1-0 {White mates}", "resume", "variant normal", "usermove", "move"}) {
+        "otim 500", "qmark", "random", "rating 2000 1800", "rejected ics",
+        "result 1-0 {White mates}", "variant normal", "usermove", "move"}) {
     Snapshot before;
     const Time_Control controls = Session::engine->controls;
     EXPECT_EQ(run({line}), "") << line;
@@ -494,6 +494,42 @@ TEST_F(Protocol_Test, WorkDoesNothingWhenFrozenOrOver) {
   Session::engine_color = BLACK;
   Session::work();
   EXPECT_EQ(Session::board.to_fen(), "k6Q/8/1K6/8/8/8/8/8 b - - 0 1");
+}
+
+// PAUSE with no search under way: the engine, whose turn it is, does not think until RESUME
+// or a command that would end a search (a front end that sends one has left its pause); the
+// commands handled during a search leave the pause on. Under the Universal Chess Interface
+// PAUSE is no command of the protocol.
+TEST_F(Protocol_Test, PauseKeepsTheEngineFromThinking) {
+  Session::protocol = PROTOCOL_XBOARD;
+  const std::string after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+  for (const char* ending : {"resume", "new", "force", "setboard 4k3/8/8/8/8/8/8/4K2R b - - 0 1",
+                             "undo", "quit", "?"}) {
+    run({"new", "sd 1", "nopost", "usermove e2e4", "pause"});
+    EXPECT_FALSE(Session::engine_to_move()) << ending;
+    Session::work();
+    EXPECT_EQ(Session::board.to_fen(), after_e4) << ending;
+    EXPECT_EQ(run({"ping 1", "post", "nopost", "otim 100", "draw", "hard", "easy"}), "pong 1\n");
+    EXPECT_TRUE(Session::paused) << ending;
+    if (std::string(ending) == "quit") {
+      std::vector<char> quit = {'q', 'u', 'i', 't', '\0'};
+      EXPECT_FALSE(Session::execute(quit.data()));
+    } else {
+      run({ending});
+    }
+    EXPECT_FALSE(Session::paused) << ending;
+  }
+  run({"new", "sd 1", "nopost", "usermove e2e4", "pause", "resume"});
+  EXPECT_TRUE(Session::engine_to_move());
+  std::ostringstream moved;
+  std::ostream* saved = Session::out;
+  Session::out = &moved;
+  Session::work();
+  Session::out = saved;
+  EXPECT_EQ(moved.str().compare(0, 5, "move "), 0) << moved.str();
+  Session::protocol = PROTOCOL_UCI;
+  run({"pause"});
+  EXPECT_FALSE(Session::paused);
 }
 
 TEST_F(Protocol_Test, TakebackReturnsToTheStateBeforeThePly) {
