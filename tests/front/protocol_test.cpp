@@ -503,8 +503,8 @@ TEST_F(Protocol_Test, WorkDoesNothingWhenFrozenOrOver) {
 TEST_F(Protocol_Test, PauseKeepsTheEngineFromThinking) {
   Session::protocol = PROTOCOL_XBOARD;
   const std::string after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
-  for (const char* ending : {"resume", "new", "force", "setboard 4k3/8/8/8/8/8/8/4K2R b - - 0 1",
-                             "undo", "quit", "?"}) {
+  for (const char* ending :
+       {"resume", "new", "force", "setboard 4k3/8/8/8/8/8/8/4K2R b - - 0 1", "undo", "quit", "?"}) {
     run({"new", "sd 1", "nopost", "usermove e2e4", "pause"});
     EXPECT_FALSE(Session::engine_to_move()) << ending;
     Session::work();

@@ -217,15 +217,13 @@ TEST_F(Search, HashfullCountsTheEntriesOfThisSearch) {
     return value;
   };
   Move_Vector pv;
-  search_to(position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"), 9,
-            pv);
+  search_to(position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"), 9, pv);
   const int deep = last_hashfull();
   EXPECT_GT(deep, 20);
   search_to(position("4k3/8/8/8/8/8/3P4/4K3 w - - 0 1"), 1, pv);
   EXPECT_LE(last_hashfull(), 2) << "after " << deep << " of the deep search";
   // The same position again: its entries are written anew and count.
-  search_to(position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"), 9,
-            pv);
+  search_to(position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"), 9, pv);
   EXPECT_GT(last_hashfull(), 0);
 }
 
