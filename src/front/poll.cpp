@@ -32,7 +32,8 @@ enum Poll_Action {
   WAIT,     // left waiting for the command loop, the search goes on
   STOP,     // the search ends first, then the loop reads the line
   ABANDON,  // the same, and the engine's move it was searching is not played
-  HOLD      // PAUSE: the search holds still until RESUME
+  HOLD,     // PAUSE: the search holds still until RESUME
+  RESUMED   // held: RESUME has been run, the search goes on
 };
 
 // The xboard protocol and the console: commands that neither change the game nor need the
@@ -87,17 +88,18 @@ Poll_Action while_held(Command code, Poll_Action action) {
 }
 
 // The first waiting line that does not leave a search alone, taking the blank lines and
-// running those handled during it (RUN_NOW) on the way; held, RESUME is taken too and
-// returned as HOLD. The lines it leaves (WAIT, STOP, ...) stay in the queue in their order.
-// Returns the action of that line, or RUN_NOW when nothing but such lines waits; index
-// receives its place.
-Poll_Action next_action(bool held, std::size_t& index) {
+// running those handled during it (RUN_NOW) on the way; held, RESUME is run too and
+// returned as RESUMED. The lines it leaves (WAIT, STOP, ...) stay in the queue in their
+// order. Returns the action of that line, or RUN_NOW when nothing but such lines waits;
+// index and code receive its place and its command (NO_COMMAND for a line too long).
+Poll_Action next_action(bool held, std::size_t& index, Command& code) {
   Command_Input& input = Session::input;
   for (std::size_t i = 0; i < input.queued().size();) {
     const Input_Line& line = input.queued()[i];
     if (line.too_long) {
       if (Session::protocol != PROTOCOL_UCI) {
         index = i;
+        code = NO_COMMAND;
         return STOP;
       }
       input.take(i);  // refused as the command loop refuses it, and the search goes on
@@ -110,7 +112,7 @@ Poll_Action next_action(bool held, std::size_t& index) {
       input.take(i);
       continue;
     }
-    const Command code = match_command(words[0]);
+    code = match_command(words[0]);
     Poll_Action action = during_search(code, Session::searching);
     if (held) action = while_held(code, action);
     if (action == WAIT) {
@@ -123,10 +125,7 @@ Poll_Action next_action(bool held, std::size_t& index) {
     }
     Input_Line now = input.take(i);
     Session::execute(now.text.data());
-    if (held && code == CMD_RESUME) {
-      index = i;
-      return HOLD;  // the hold ends: the search goes on
-    }
+    if (held && code == CMD_RESUME) return RESUMED;
   }
   return RUN_NOW;
 }
@@ -144,7 +143,8 @@ bool Session::poll() {
   input.read_available();
   for (;;) {
     std::size_t i = 0;
-    const Poll_Action action = next_action(false, i);
+    Command code = NO_COMMAND;
+    const Poll_Action action = next_action(false, i, code);
     if (action == RUN_NOW) return input.ended();
     if (action == HOLD) {
       input.take(i);
@@ -152,8 +152,7 @@ bool Session::poll() {
       return true;
     }
     if (action == ABANDON) move_abandoned = true;
-    if (protocol == PROTOCOL_UCI &&
-        match_command(tokenize(input.queued()[i].text)[0]) == CMD_STOP) {
+    if (protocol == PROTOCOL_UCI && code == CMD_STOP) {
       // The search it ends answers it: STOP is not left for a search GO starts later.
       input.take(i);
       uci.infinite = uci.ponder = false;
@@ -169,8 +168,9 @@ bool Session::hold() {
   for (;;) {
     input.read_available();
     std::size_t i = 0;
-    const Poll_Action action = next_action(true, i);
-    if (action == HOLD) {  // RESUME
+    Command code = NO_COMMAND;
+    const Poll_Action action = next_action(true, i, code);
+    if (action == RESUMED) {
       engine->resume_search(clock_ms() - began, true);
       return true;
     }
@@ -178,8 +178,7 @@ bool Session::hold() {
       // A command that ends a search (NEW, FORCE, QUIT, ...; running it ends the pause too,
       // Session::ends_pause) ends the held search where it stood. Only "?" asks for its move:
       // any other finds the engine's move not played.
-      const bool move_now =
-          action == STOP && match_command(tokenize(input.queued()[i].text)[0]) == CMD_INTERRUPT;
+      const bool move_now = action == STOP && code == CMD_INTERRUPT;
       if (searching == SEARCH_MOVE && !move_now) move_abandoned = true;
       engine->resume_search(clock_ms() - began, false);
       return false;
