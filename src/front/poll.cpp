@@ -200,6 +200,7 @@ void Session::prepare_search() {
   settings.multipv = 1;
   settings.node_limit = 0;
   settings.mate_moves = 0;
+  settings.min_depth = 1;
   settings.out = out;
   settings.err = err;
 }

@@ -230,8 +230,10 @@ bool cmd_post(const string_vector& words) {
 
 namespace {
 
-// Milliseconds of the short search that finds a hint when the last search left none.
+// Milliseconds of the short search that finds a hint when the last search left none, and
+// the iterations it searches however slow the machine runs it.
 constexpr int32 HINT_SEARCH_MS = 200;
+constexpr int HINT_MIN_DEPTH = 4;
 
 }  // namespace
 
@@ -250,6 +252,7 @@ bool cmd_hint(const string_vector&) {
   engine.set_fixed_time(HINT_SEARCH_MS);
   Session::prepare_search();
   engine.settings.show_thinking = false;
+  engine.settings.min_depth = HINT_MIN_DEPTH;
   // The short search runs its whole time without looking at the input: a command sent
   // after HINT would cut it short (and a hint of an unfinished first iteration can be any
   // move), and POST, which the poll runs at once, would switch its thinking on.

@@ -154,7 +154,8 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
       interrupted = true;
       break;
     }
-    if (i > 1 && (controls.mode == CONVENTIONAL || controls.mode == ICS) && deadline > 0) {
+    if (i > settings.min_depth && (controls.mode == CONVENTIONAL || controls.mode == ICS) &&
+        deadline > 0) {
       const clock_ms_t left = deadline - clock_ms();
       if (left < 0 || double(left) < 0.2 * double(allocated_time)) break;
     }

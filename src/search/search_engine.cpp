@@ -283,9 +283,11 @@ bool Search_Engine::must_stop(bool always_ask_input) {
   if (stop_requested) return true;
   const clock_ms_t now = clock_ms();
   // The first iteration gives the move to play: a passed deadline cuts it only once it has
-  // used a first budget of nodes (it then plays the best root move seen so far).
+  // used a first budget of nodes (it then plays the best root move seen so far), and the
+  // iterations up to the settings' minimum depth not at all.
   if (deadline > 0 && now >= deadline &&
-      (completed_iterations > 0 || nodes + qnodes >= NO_TIME_NODE_BUDGET))
+      (completed_iterations >= settings.min_depth ||
+       (completed_iterations == 0 && nodes + qnodes >= NO_TIME_NODE_BUDGET)))
     return true;
   if (iteration_node_budget != 0 && nodes + qnodes >= iteration_node_budget) return true;
   if (settings.node_limit != 0 &&

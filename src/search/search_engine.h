@@ -56,6 +56,10 @@ struct Search_Settings {
   // found a mate in this many moves or fewer (0: no such goal).
   std::uint64_t node_limit = 0;
   int mate_moves = 0;
+  // The iterations searched whatever the clock says: a passed deadline ends the search only
+  // once this many are complete (the first iteration alone, by default; a short search such
+  // as HINT's asks for a few more, so that a loaded machine cannot cut it to one ply).
+  int min_depth = 1;
   // Where the thinking output and the time-allocation trace go.
   std::ostream* out = &std::cout;
   std::ostream* err = &std::cerr;

@@ -83,6 +83,28 @@ TEST_F(Search_Test, EmptyClockStillSearchesTheFirstIteration) {
   }
 }
 
+// A minimum depth: the iterations up to it run whatever the clock, the others not at all
+// once the deadline has passed, in every time mode.
+TEST_F(Search_Test, EmptyClockStillSearchesTheMinimumDepth) {
+  const Board b = search_test::position(MIDDLE_GAMES[0]);
+  for (const int min_depth : {1, 4}) {
+    for (const bool fixed_time : {true, false}) {
+      engine = std::make_unique<Search_Engine>();
+      if (fixed_time) {
+        engine->set_fixed_time(0);
+      } else {
+        engine->set_level(0, 300000, 0);
+        engine->set_time_remaining(0);
+      }
+      engine->settings.min_depth = min_depth;
+      Move_Vector pv;
+      search_to(b, 256, pv);
+      EXPECT_EQ(engine->completed_iterations, min_depth) << fixed_time;
+      ASSERT_GT(pv.count, 0);
+    }
+  }
+}
+
 TEST_F(Search_Test, FixedTimeEndsARunOfSmallIterations) {
   // A mate in three found at depth 2: every later iteration is tiny; the search must still
   // stop at its deadline instead of running on to depth 256.
