@@ -9,8 +9,13 @@
 
 #include "board/board.h"
 
-// Static storage: zero-filled before main runs, allocated once, never freed.
-Pawn_Entry pawn_table[PAWN_TABLE_SIZE];
+// Static storage: zero-filled before main runs, allocated once, never freed. Where the
+// object format allows it, on a 2 MiB boundary, so that the whole table can be mapped as
+// huge pages (the search engine asks for them).
+#if defined(__ELF__)
+alignas(2 << 20)
+#endif
+    Pawn_Entry pawn_table[PAWN_TABLE_SIZE];
 
 Pawn_Table main_pawn_table{pawn_table};
 

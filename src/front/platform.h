@@ -36,6 +36,7 @@ struct Zeroed_Block {
   std::size_t size = 0;  // bytes allocated at base
 };
 Zeroed_Block allocate_zeroed(std::size_t bytes);
-// Makes the first bytes of the block read as zero again.
-void zero_block(Zeroed_Block& block, std::size_t bytes);
 void free_block(Zeroed_Block& block);
+// Offers memory that starts on a 2 MiB boundary (a static table declared so) to the kernel
+// as huge pages, as allocate_zeroed does for its blocks; nothing where there are none.
+void advise_huge_pages(void* data, std::size_t bytes);

@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 clock_ms_t clock_ms() {
   // A monotonic clock, so that a change of the system time cannot stretch or cut a search.
@@ -81,10 +80,13 @@ Zeroed_Block allocate_zeroed(std::size_t bytes) {
   return block;
 }
 
-void zero_block(Zeroed_Block& block, std::size_t bytes) {
-  // Handing the pages back makes them read as zero again without touching them.
-  if (madvise(block.data, bytes, MADV_DONTNEED) == 0) return;
-  std::memset(block.data, 0, bytes);
+void advise_huge_pages(void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  madvise(data, bytes, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
 }
 
 void free_block(Zeroed_Block& block) {

@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "front/session.h"
 
@@ -122,7 +121,7 @@ Zeroed_Block allocate_zeroed(std::size_t bytes) {
   return block;
 }
 
-void zero_block(Zeroed_Block& block, std::size_t bytes) { std::memset(block.data, 0, bytes); }
+void advise_huge_pages(void*, std::size_t) {}
 
 void free_block(Zeroed_Block& block) {
   std::free(block.base);

@@ -362,8 +362,9 @@ class Search_Engine {
   Move mate_killers[256];
 
  private:
-  // The table's memory: an anonymous mapping on Linux, the C heap elsewhere.
-  // Zero-filled storage from the platform layer; its pages cost nothing until written.
+  // The table's memory: an anonymous mapping on Linux, the C heap elsewhere. Its pages
+  // are written once when it is allocated and stay mapped, so no search pays for mapping
+  // them.
   struct Table_Storage {
     Zeroed_Block block;
     std::size_t bytes = 0;
@@ -379,7 +380,6 @@ class Search_Engine {
     Pawn_Table table{nullptr};
     ~Pawn_Storage();
   } pawn_storage;
-  // reset, with or without zero-filling the table (fresh storage is zero already, and
-  // leaving its pages untouched keeps start-up fast and small).
+  // reset, with or without zero-filling the table (fresh storage is zero already).
   void reset_state(bool clear_table);
 };
