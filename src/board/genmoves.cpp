@@ -138,13 +138,26 @@ void generate(const Board& b, Move_Vector& list) {
   const bitboard enemy = C == WHITE ? b.black_pieces() : b.white_pieces();
   const bitboard allowed = CAPTURES_ONLY ? enemy : ~own;
 
-  for (bitboard p = b.pawns() & own; p;)
-    gen_pawn<C, CAPTURES_ONLY>(b, pop_lowest(p), enemy, kinds, out);
+  bitboard pawns = b.pawns() & own;
+  if constexpr (CAPTURES_ONLY) {
+    // Only the pawns that attack an enemy piece (or the en-passant square) have a capture.
+    const bitboard targets = enemy | (b.en_passant_square ? bit_of(b.en_passant_square) : 0);
+    pawns &= C == WHITE ? ((targets & NOT_FILE_A) >> 9) | ((targets & NOT_FILE_H) >> 7)
+                        : ((targets & NOT_FILE_A) << 7) | ((targets & NOT_FILE_H) << 9);
+  }
+  for (bitboard p = pawns; p;) gen_pawn<C, CAPTURES_ONLY>(b, pop_lowest(p), enemy, kinds, out);
 
   // One loop per kind, each with its own attack lookup.
   const auto pieces = [&]<Kind K>() {
     for (bitboard p = b.kind_to_board(K) & own; p;) {
       const Coord from = pop_lowest(p);
+      // A slider with no enemy piece on its lines captures nothing: no lookup.
+      if constexpr (CAPTURES_ONLY && K == ROOK)
+        if (!(rook_rays[from] & enemy)) continue;
+      if constexpr (CAPTURES_ONLY && K == BISHOP)
+        if (!(bishop_rays[from] & enemy)) continue;
+      if constexpr (CAPTURES_ONLY && K == QUEEN)
+        if (!((rook_rays[from] | bishop_rays[from]) & enemy)) continue;
       const std::uint32_t base = move_base(from, C, K);
       bitboard t;
       if constexpr (K == ROOK) t = b.rook_attacks(from);

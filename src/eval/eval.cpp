@@ -88,14 +88,12 @@ int Eval::king_shelter(Color c) const {
   const int second_rank = c == WHITE ? 1 : 6;
   const int third_rank = c == WHITE ? 2 : 5;
   const int first_file = file >= 5 ? 5 : 0;
-  int shelter = 0;
-  for (int f = first_file; f < first_file + 3; f++) {
-    if (own_pawns & (bitboard(1) << make_coord(second_rank, f)))
-      shelter += SHELTER_SECOND_RANK;
-    else if (own_pawns & (bitboard(1) << make_coord(third_rank, f)))
-      shelter += SHELTER_THIRD_RANK;
-  }
-  return shelter + bonus;
+  // The three files' pawns on each rank as three bits; a file counts its second-rank pawn,
+  // or else its third-rank one.
+  static constexpr int BITS_SET[8] = {0, 1, 1, 2, 1, 2, 2, 3};
+  const unsigned second = unsigned(own_pawns >> make_coord(second_rank, first_file)) & 7;
+  const unsigned third = unsigned(own_pawns >> make_coord(third_rank, first_file)) & 7 & ~second;
+  return SHELTER_SECOND_RANK * BITS_SET[second] + SHELTER_THIRD_RANK * BITS_SET[third] + bonus;
 }
 
 int Eval::outposts(Color c) const {

@@ -36,6 +36,10 @@ struct Zeroed_Block {
   std::size_t size = 0;  // bytes allocated at base
 };
 Zeroed_Block allocate_zeroed(std::size_t bytes);
+// Writes zeros over the first bytes of the block; a large block in slices, by several
+// threads at once. Afterwards all its pages are mapped: a table of a gigabyte is cleared
+// in a few tens of milliseconds, and no later write has to wait for a page.
+void zero_block(Zeroed_Block& block, std::size_t bytes);
 void free_block(Zeroed_Block& block);
 // Offers memory that starts on a 2 MiB boundary (a static table declared so) to the kernel
 // as huge pages, as allocate_zeroed does for its blocks; nothing where there are none.

@@ -1,7 +1,8 @@
 // Linux and other POSIX systems: select with a zero timeout, the monotonic clock,
-// getrusage, and select with a timeout for the idle pause.
+// getrusage, select with a timeout for the idle pause, and the big zero-filled blocks.
 #include "front/platform.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/select.h>
@@ -9,9 +10,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 clock_ms_t clock_ms() {
   // A monotonic clock, so that a change of the system time cannot stretch or cut a search.
@@ -78,6 +81,50 @@ Zeroed_Block allocate_zeroed(std::size_t bytes) {
   madvise(block.data, bytes, MADV_HUGEPAGE);
 #endif
   return block;
+}
+
+namespace {
+
+struct Zero_Slice {
+  char* begin;
+  std::size_t bytes;
+};
+
+void* zero_slice(void* slice) {
+  const Zero_Slice& s = *static_cast<const Zero_Slice*>(slice);
+  std::memset(s.begin, 0, s.bytes);
+  return nullptr;
+}
+
+}  // namespace
+
+void zero_block(Zeroed_Block& block, std::size_t bytes) {
+  constexpr std::size_t SLICE_BYTES = std::size_t(32) << 20;  // each thread's least share
+  constexpr long MOST_THREADS = 8;
+  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  long threads = std::min({cores > 0 ? cores : 1, MOST_THREADS, long(bytes / SLICE_BYTES)});
+  if (threads < 1) threads = 1;
+  // Slices on 4 KiB pages, so that no page is written by two threads.
+  const std::size_t share = (bytes / std::size_t(threads) + 4095) & ~std::size_t(4095);
+  char* const first = static_cast<char*>(block.data);
+  Zero_Slice slices[MOST_THREADS];
+  pthread_t workers[MOST_THREADS];
+  bool started[MOST_THREADS] = {};
+  // The workers need next to no stack: a small one keeps the process's size down.
+  pthread_attr_t small_stack;
+  pthread_attr_init(&small_stack);
+  pthread_attr_setstacksize(&small_stack, std::size_t(64) << 10);
+  for (long t = 1; t < threads && std::size_t(t) * share < bytes; ++t) {
+    const std::size_t begin = std::size_t(t) * share;
+    slices[t] = {first + begin, std::min(bytes - begin, share)};
+    started[t] = pthread_create(&workers[t], &small_stack, zero_slice, &slices[t]) == 0;
+    if (!started[t]) zero_slice(&slices[t]);
+  }
+  pthread_attr_destroy(&small_stack);
+  slices[0] = {first, std::min(bytes, share)};
+  zero_slice(&slices[0]);
+  for (long t = 1; t < threads; ++t)
+    if (started[t]) pthread_join(workers[t], nullptr);
 }
 
 void advise_huge_pages(void* data, std::size_t bytes) {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "front/session.h"
 
@@ -120,6 +121,8 @@ Zeroed_Block allocate_zeroed(std::size_t bytes) {
   block.size = bytes;
   return block;
 }
+
+void zero_block(Zeroed_Block& block, std::size_t bytes) { std::memset(block.data, 0, bytes); }
 
 void advise_huge_pages(void*, std::size_t) {}
 

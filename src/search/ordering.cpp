@@ -27,6 +27,10 @@ void Search_Engine::score_moves(const Board& b, int ply, const Move_Vector& move
   const int n = moves.count;
   const bool up = ply >= 2;
   const Move previous = ply > 0 ? current_move[ply - 1] : NULL_MOVE;
+  if (history_max != 0 && history_divisor.divisor() != history_max)
+    history_divisor.set(history_max);
+  if (mate_history_max != 0 && mate_history_divisor.divisor() != mate_history_max)
+    mate_history_divisor.set(mate_history_max);
   for (int k = 0; k < n; ++k) {
     const Move m = moves.moves[k];
     int32 s = 0;
@@ -72,8 +76,9 @@ void Search_Engine::score_moves(const Board& b, int ply, const Move_Vector& move
     } else if (castling_of(m)) {
       s += CASTLING_SCORE;
     } else {
-      if (mate_history_max != 0) s += int32(mate_history[m.from][m.to] * 500 / mate_history_max);
-      if (history_max != 0) s += int32(history[m.from][m.to] * 100 / history_max);
+      if (mate_history_max != 0)
+        s += int32(mate_history_divisor.divide(mate_history[m.from][m.to] * 500));
+      if (history_max != 0) s += int32(history_divisor.divide(history[m.from][m.to] * 100));
     }
     scores[k] = s;
   }
@@ -85,13 +90,13 @@ void Search_Engine::order_moves(const Board& b, int ply, Move_Vector& moves) {
   sort_by_score(moves, scores);
 }
 
-void Search_Engine::sort_by_score(Move_Vector& moves, int32* scores) {
+void Search_Engine::sort_by_score(Move_Vector& moves, int32* scores, int first) {
   const int n = moves.count;
-  for (int k = 1; k < n; ++k) {
+  for (int k = first + 1; k < n; ++k) {
     const int32 s = scores[k];
     const Move m = moves.moves[k];
     int j = k;
-    while (j > 0 && scores[j - 1] < s) {
+    while (j > first && scores[j - 1] < s) {
       scores[j] = scores[j - 1];
       moves.moves[j] = moves.moves[j - 1];
       --j;
@@ -99,6 +104,30 @@ void Search_Engine::sort_by_score(Move_Vector& moves, int32* scores) {
     scores[j] = s;
     moves.moves[j] = m;
   }
+}
+
+Move Search_Engine::next_best(Move_Vector& moves, int32* scores, int i) {
+  // Most nodes end after their first moves: those are chosen one by one, and the rest, still
+  // in generation order, is sorted once when its turn comes, which gives the same order.
+  if (i >= LAZY_PICKS) {
+    if (i == LAZY_PICKS) sort_by_score(moves, scores, i);
+    return moves.moves[i];
+  }
+  const int n = moves.count;
+  int best = i;
+  for (int k = i + 1; k < n; ++k)
+    if (scores[k] > scores[best]) best = k;
+  const Move m = moves.moves[best];
+  const int32 s = scores[best];
+  // The moves passed over move up one slot in their order, so that the first of equal scores
+  // is still the one generated first.
+  for (int k = best; k > i; --k) {
+    moves.moves[k] = moves.moves[k - 1];
+    scores[k] = scores[k - 1];
+  }
+  moves.moves[i] = m;
+  scores[i] = s;
+  return m;
 }
 
 void Search_Engine::collect_fail_high(int ply, const Move& m, Score s, int i) {

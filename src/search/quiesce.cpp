@@ -15,116 +15,148 @@ constexpr int EN_PASSANT_SCORE = 100;
 
 namespace {
 
-// The pieces of the exchange square's neighbourhood as the exchange goes on: colour and
-// kind sets and the four occupancies, changed in place by each capture.
-struct Exchange_Board {
-  bitboard by_color[2];
-  bitboard by_kind[6];
+// One exchange on a square: every piece of either colour that attacks the square, found
+// once, and the occupancy in its four layouts as the exchange takes pieces away. Only a
+// piece that leaves a line through the square can uncover a slider behind it; the line's
+// attacks are looked up again then, and only then. The square itself never attacks itself,
+// so the colours and kinds of the board before the exchange serve throughout: a piece that
+// has left is no longer in the occupancy.
+struct Exchange {
+  const Board& board;
+  const Coord to;
   bitboard occupied, occupied_45, occupied_90, occupied_135;
+  bitboard attackers = 0;
 
-  explicit Exchange_Board(const Board& b)
-      : by_color{b.white_pieces(), b.black_pieces()},
-        by_kind{b.pawns(), b.rooks(), b.knights(), b.bishops(), b.queens(), b.kings()},
+  Exchange(const Board& b, Coord square)
+      : board(b),
+        to(square),
         occupied(b.occupied),
         occupied_45(b.occupied_45),
         occupied_90(b.occupied_90),
         occupied_135(b.occupied_135) {}
 
-  void vacate(Coord s, Color c, Kind k) {
-    by_color[c] &= ~masks_0[s];
-    by_kind[k] &= ~masks_0[s];
-    occupied &= ~masks_0[s];
-    occupied_45 &= ~masks_45[s];
-    occupied_90 &= ~masks_90[s];
-    occupied_135 &= ~masks_135[s];
+  void vacate(Coord s) {
+    const Square_Bits& bits = square_bits[s];
+    occupied &= ~bits.plain;
+    occupied_45 &= ~bits.rotated_45;
+    occupied_90 &= ~bits.rotated_90;
+    occupied_135 &= ~bits.rotated_135;
+  }
+  void occupy(Coord s) {
+    const Square_Bits& bits = square_bits[s];
+    occupied |= bits.plain;
+    occupied_45 |= bits.rotated_45;
+    occupied_90 |= bits.rotated_90;
+    occupied_135 |= bits.rotated_135;
   }
 
-  // The square the capture lands on changes hands: the mover's kind and colour replace the
-  // captured piece's.
-  void take(Coord to, Color mover, Kind kind, Kind captured) {
-    by_color[invert(mover)] &= ~masks_0[to];
-    by_color[mover] |= masks_0[to];
-    by_kind[captured] &= ~masks_0[to];
-    by_kind[kind] |= masks_0[to];
+  bitboard diagonal_attackers() const {
+    const bitboard lines = diag_attack_45(to, occupied_45) | diag_attack_135(to, occupied_135);
+    return lines & (board.by_kind[BISHOP] | board.by_kind[QUEEN]) & occupied;
+  }
+  bitboard straight_attackers() const {
+    const bitboard lines = rank_attack(to, occupied) | file_attack(to, occupied_90);
+    return lines & (board.by_kind[ROOK] | board.by_kind[QUEEN]) & occupied;
   }
 
-  // The cheapest piece of colour c that captures on to, tried pawn, knight, bishop, rook,
-  // queen, king, and within a kind the lowest square (the pawns in the order of the move
-  // generator's cheapest-capture query); false when there is none.
-  bool cheapest_attacker(Coord to, Color c, Coord& from, Kind& kind) const {
-    const bitboard own = by_color[c];
-    const bitboard own_pawns = by_kind[PAWN] & own;
-    const int file = file_of(to);
-    const auto found = [&](Coord s, Kind k) {
-      from = s;
+  // Once the first capture has left its square (and an en-passant capture has moved the
+  // taken pawn): everything that attacks the square now.
+  void find_attackers() {
+    const bitboard pawns = (pawn_attacks[BLACK][to] & board.by_color[WHITE]) |
+                           (pawn_attacks[WHITE][to] & board.by_color[BLACK]);
+    const bitboard leapers = (pawns & board.by_kind[PAWN]) |
+                             (knight_attacks[to] & board.by_kind[KNIGHT]) |
+                             (king_attacks[to] & board.by_kind[KING]);
+    attackers = (leapers & occupied) | diagonal_attackers() | straight_attackers();
+  }
+
+  // The piece on s has captured on the square.
+  void remove(Coord s) {
+    vacate(s);
+    attackers &= ~masks_0[s];
+    if (bishop_rays[to] & masks_0[s])
+      attackers |= diagonal_attackers();
+    else if (rook_rays[to] & masks_0[s])
+      attackers |= straight_attackers();
+  }
+
+  // The cheapest piece of colour c that captures on the square, tried pawn, knight, bishop,
+  // rook, queen, king, and within a kind the lowest square; of two pawns, the one a file to
+  // the right as White sees the board (the order of the move generator's cheapest-capture
+  // query). False when there is none.
+  bool cheapest_attacker(Color c, Coord& from, Kind& kind) const {
+    const bitboard own = attackers & board.by_color[c];
+    if (!own) return false;
+    if (const bitboard p = own & board.by_kind[PAWN]) {
+      from = Coord(c == WHITE ? 63 - std::countl_zero(p) : std::countr_zero(p));
+      kind = PAWN;
+      return true;
+    }
+    const auto found = [&](bitboard a, Kind k) {
+      from = Coord(std::countr_zero(a));
       kind = k;
       return true;
     };
-    if (c == WHITE) {
-      if (file != 7 && to >= 7 && (own_pawns & masks_0[to - 7])) return found(Coord(to - 7), PAWN);
-      if (file != 0 && to >= 9 && (own_pawns & masks_0[to - 9])) return found(Coord(to - 9), PAWN);
-    } else {
-      if (file != 0 && to + 7 < 64 && (own_pawns & masks_0[to + 7]))
-        return found(Coord(to + 7), PAWN);
-      if (file != 7 && to + 9 < 64 && (own_pawns & masks_0[to + 9]))
-        return found(Coord(to + 9), PAWN);
-    }
-    if (const bitboard a = knight_attacks[to] & by_kind[KNIGHT] & own)
-      return found(Coord(std::countr_zero(a)), KNIGHT);
-    const bitboard diagonal = diag_attack_45(to, occupied_45) | diag_attack_135(to, occupied_135);
-    if (const bitboard a = diagonal & by_kind[BISHOP] & own)
-      return found(Coord(std::countr_zero(a)), BISHOP);
-    const bitboard straight = rank_attack(to, occupied) | file_attack(to, occupied_90);
-    if (const bitboard a = straight & by_kind[ROOK] & own)
-      return found(Coord(std::countr_zero(a)), ROOK);
-    if (const bitboard a = (diagonal | straight) & by_kind[QUEEN] & own)
-      return found(Coord(std::countr_zero(a)), QUEEN);
-    if (const bitboard a = king_attacks[to] & by_kind[KING] & own)
-      return found(Coord(std::countr_zero(a)), KING);
-    return false;
+    if (const bitboard a = own & board.by_kind[KNIGHT]) return found(a, KNIGHT);
+    if (const bitboard a = own & board.by_kind[BISHOP]) return found(a, BISHOP);
+    if (const bitboard a = own & board.by_kind[ROOK]) return found(a, ROOK);
+    if (const bitboard a = own & board.by_kind[QUEEN]) return found(a, QUEEN);
+    return found(own, KING);
   }
 };
 
 }  // namespace
 
 Score Search_Engine::see(const Board& b, const Move& m) const {
-  if (!m.is_capture()) return 0;
-  // The swap list: the value each capture of the exchange wins, the first capture always
-  // made, each later one by the cheapest attacker left (x-rays join as pieces leave).
-  // Promotions are not made; a king captures like any piece.
-  Exchange_Board x(b);
+  return see_within(b, m, -INFINITE_SCORE, INFINITE_SCORE);
+}
+
+// The exchange as a game in which, after each capture, the other side either recaptures
+// with its cheapest attacker or stops: the value is the material balance where it stops
+// (the first capture is always made; promotions are not; a king captures like any piece).
+// After a capture of the side that moved first its opponent stops only when that is no
+// worse for it, so the balance there bounds the value from above; after the opponent's
+// capture, from below. The value clamped to [lo, hi] is known as soon as the bounds meet,
+// or as soon as even taking the piece that has just captured, and stopping there, cannot
+// bring the balance back inside them: often long before the exchange has run its course.
+Score Search_Engine::see_within(const Board& b, const Move& m, int lo, int hi) const {
+  if (!m.is_capture()) return Score(std::clamp(0, lo, hi));
   const Coord to = m.to;
+  Exchange x(b, to);
   Color side = Color(b.to_move);
-  Score gains[40];
-  int n = 0;
-  gains[n++] = value(m.capture);
-  x.vacate(m.from, side, m.kind);
+  x.vacate(m.from);
   if (m.en_passant) {
-    const Coord victim = Coord(side == WHITE ? b.en_passant_square - 8 : b.en_passant_square + 8);
-    x.vacate(victim, invert(side), PAWN);
-    x.occupied |= masks_0[to];
-    x.occupied_45 |= masks_45[to];
-    x.occupied_90 |= masks_90[to];
-    x.occupied_135 |= masks_135[to];
-    x.take(to, side, m.kind, PAWN);
-  } else {
-    x.take(to, side, m.kind, m.capture);
+    x.vacate(Coord(side == WHITE ? b.en_passant_square - 8 : b.en_passant_square + 8));
+    x.occupy(to);
   }
-  Kind on_square = m.kind;
-  side = invert(side);
-  Coord from;
-  Kind kind;
-  while (n < 40 && x.cheapest_attacker(to, side, from, kind)) {
-    gains[n++] = value(on_square);
-    x.vacate(from, side, kind);
-    x.take(to, side, kind, on_square);
-    on_square = kind;
+  int balance = value(m.capture);
+  hi = std::min(hi, balance);
+  if (hi <= lo) return Score(lo);
+  int on_square = value(m.kind);
+  if (balance - on_square >= hi) return Score(hi);
+  x.find_attackers();
+  for (;;) {
+    // The opponent of the side that moved first.
     side = invert(side);
+    Coord from;
+    Kind kind;
+    if (!x.cheapest_attacker(side, from, kind)) return Score(hi);
+    x.remove(from);
+    balance -= on_square;
+    on_square = value(kind);
+    lo = std::max(lo, balance);
+    if (lo >= hi) return Score(hi);
+    if (balance + on_square <= lo) return Score(lo);
+    // The side that moved first.
+    side = invert(side);
+    if (!x.cheapest_attacker(side, from, kind)) return Score(lo);
+    x.remove(from);
+    balance += on_square;
+    on_square = value(kind);
+    hi = std::min(hi, balance);
+    if (hi <= lo) return Score(lo);
+    if (balance - on_square >= hi) return Score(hi);
   }
-  // Backwards: each side recaptures only when it does not lose by it.
-  Score r = gains[--n];
-  while (n > 0) r = Score(gains[--n] - std::max<int>(r, 0));
-  return r;
 }
 
 Score Search_Engine::quiesce(const Board& b, Score alpha, Score beta) {
@@ -160,19 +192,19 @@ Score Search_Engine::quiesce(const Board& b, Score alpha, Score beta) {
     if (m.en_passant)
       s = EN_PASSANT_SCORE;
     else if (m.is_capture())
-      s = see(b, m);
+      s = see_within(b, m, -1, INFINITE_SCORE);  // a losing capture is never searched
     else
       s = 0;
     if (!m.is_capture() && m.promote == QUEEN) s += QUIET_QUEEN_PROMOTION_BONUS;
     scores[k] = s;
   }
-  sort_by_score(moves, scores);
 
   int j = 0;
   for (; j < count; ++j) {
+    const Move m = next_best(moves, scores, j);
     if (scores[j] < 0) break;  // losing captures, and everything after them
     Board copy = b;
-    if (!copy.apply(moves.moves[j])) continue;
+    if (!copy.apply(m)) continue;
     __builtin_prefetch(&pawns->entries[pawn_slot(copy.pawn_hash)]);
     const Score s = Score(-quiesce(copy, Score(-beta), Score(-alpha)));
     if (s > alpha) alpha = s;

@@ -13,6 +13,19 @@ constexpr int FUTILITY_MARGIN = 300;           // depth 1
 constexpr int EXTENDED_FUTILITY_MARGIN = 500;  // depth 2
 constexpr int RAZOR_MARGIN = 1075;             // depth 3
 
+// The hash of the position after m, for fetching its table slot early: exact for every
+// move but castling, a promotion, an en-passant capture and a move that takes away a
+// castling right; for those only a slot fetched in vain.
+inline hash_t hash_after(const Board& b, const Move& m) {
+  const Color c = Color(m.color);
+  const Kind k = Kind(m.kind);
+  hash_t h = b.hash ^ zobrist_side_key ^ zobrist_en_passant_keys[b.en_passant_square & 63] ^
+             piece_squares[c][k][m.from].key ^ piece_squares[c][k][m.to].key;
+  if (m.is_capture()) h ^= piece_squares[invert(c)][m.capture][m.to].key;
+  if (k == PAWN && (m.from ^ m.to) == 16) h ^= zobrist_en_passant_keys[(m.from + m.to) / 2];
+  return h;
+}
+
 // Whether a move gives check, worked out on its board only when a rule asks.
 struct Lazy_Check {
   const Board& child;
@@ -32,7 +45,12 @@ Score Search_Engine::search_with_memory(const Board& b, int depth, int ply, Move
   tick();
   if (ply > seldepth) seldepth = ply;
 
-  // 2. The table: a usable entry narrows the window or ends the node at once.
+  // 2. The table: a usable entry narrows the window or ends the node at once. The slot of
+  // the null move's position, which this node may search first of all, is asked for now.
+  if (null_ok && depth > 0)
+    __builtin_prefetch(
+        &tt[(b.hash ^ zobrist_side_key ^ zobrist_en_passant_keys[b.en_passant_square & 63]) &
+            tt_mask]);
   if (TT_Entry e; tt_lookup(b, e)) {
     if (e.depth >= depth && b.half_move_clock <= 89 && rep_count(b, ply) == 0) {
       int t = e.score;
@@ -95,24 +113,31 @@ Score Search_Engine::null_move_score(const Board& b, int depth, int ply, Score b
 
 Search_Engine::Pruning Search_Engine::futility(const Board& b, const Move& m, int depth,
                                                int material, Score alpha) {
-  // The exchange gain of a capture only matters here, so it is computed only here.
-  const int gain = m.is_capture() ? see(b, m) : 0;
-  const int margin = Score(material + gain);
+  // The exchange gain of a capture only matters here, so it is computed only here, and only
+  // as far as it takes to tell whether the material plus the gain (summed in 16 bits) falls
+  // short of alpha by more than the margin. The gain is within one queen of 0, so the
+  // 16-bit sum is exact unless the material itself is near the limit.
+  const auto falls_short = [&](int margin) {
+    const int threshold = alpha - margin - material;  // gain < threshold
+    if (material > 30000 || material < -30000) return Score(material + see(b, m)) + margin < alpha;
+    return see_within(b, m, threshold - 1, threshold) < threshold;
+  };
   switch (depth) {
     case 1:
-      if (margin + FUTILITY_MARGIN < alpha) {
+      if (falls_short(FUTILITY_MARGIN)) {
         ++fut;
         return PRUNE_MOVE;
       }
       break;
     case 2:
-      if (margin + EXTENDED_FUTILITY_MARGIN < alpha) {
+      if (falls_short(EXTENDED_FUTILITY_MARGIN)) {
         ++xft;
         return PRUNE_MOVE;
       }
       break;
     case 3:
-      if (margin + RAZOR_MARGIN <= alpha) {
+      // Razoring also takes a sum that only reaches alpha.
+      if (falls_short(RAZOR_MARGIN - 1)) {
         ++rzr;
         return RAZOR_NODE;
       }
@@ -178,9 +203,11 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
     }
   }
 
-  // 5. The moves, best first.
+  // 5. The moves, best first: each chosen when its turn comes, since most nodes end after
+  // one or two of them.
   Move_Vector moves(b);
-  order_moves(b, ply, moves);
+  int32 scores[256];
+  score_moves(b, ply, moves, scores);
   if (moves.count == 0) return in_check ? mated : 0;
 
   int material = b.material[WHITE] - b.material[BLACK];
@@ -191,9 +218,13 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
   bool raised = false;
   const int count = moves.count;
   int i = 0;
+  next_best(moves, scores, 0);
   for (; i < count; ++i) {
-    // 6.1 Make it on a copy; an illegal move is skipped.
+    // 6.1 Make it on a copy; an illegal move is skipped. The next move is chosen now, so
+    // that its position's table slot is on its way while this move is searched.
     const Move m = moves.moves[i];
+    if (i + 1 < count)
+      __builtin_prefetch(&tt[hash_after(b, next_best(moves, scores, i + 1)) & tt_mask]);
     current_move[ply] = m;
     Move_Vector v;
     Board copy = b;

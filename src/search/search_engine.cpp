@@ -2,14 +2,11 @@
 // controls with the time allocation of each search, and the poll that stops a search.
 #include "search/search_engine.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "front/platform.h"
 #include "front/session.h"
@@ -25,47 +22,22 @@ const char* mode_name(int32 mode) {
   }
 }
 
-namespace {
-
-// Zeros over a large block, in slices written by several threads at once: a table of a
-// gigabyte is cleared in a few tens of milliseconds. The first write of a fresh block also
-// maps its pages, which costs more than the zeros; done here, before any search, it no
-// longer slows the first searches that would otherwise fault them in one by one.
-void fill_zero(void* data, std::size_t bytes) {
-  constexpr std::size_t SLICE_BYTES = std::size_t(32) << 20;  // each thread's least share
-  constexpr unsigned MOST_THREADS = 8;
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t threads =
-      std::min<std::size_t>({cores, MOST_THREADS, std::max<std::size_t>(1, bytes / SLICE_BYTES)});
-  char* const first = static_cast<char*>(data);
-  // Slice bounds on 4 KiB pages, so that no page is shared between two threads.
-  const std::size_t share = (bytes / threads + 4095) & ~std::size_t(4095);
-  std::vector<std::thread> workers;
-  for (std::size_t t = 1; t < threads && t * share < bytes; ++t) {
-    const std::size_t begin = t * share;
-    const std::size_t end = std::min(bytes, begin + share);
-    workers.emplace_back([=] { std::memset(first + begin, 0, end - begin); });
-  }
-  std::memset(first, 0, std::min(bytes, share));
-  for (std::thread& w : workers) w.join();
-}
-
-}  // namespace
-
 TT_Slot* Search_Engine::Table_Storage::allocate(std::size_t entries) {
   Zeroed_Block fresh = allocate_zeroed(entries * sizeof(TT_Slot));
   if (fresh.data == nullptr) return nullptr;
   if (block.base) free_block(block);
   block = fresh;
   bytes = entries * sizeof(TT_Slot);
-  fill_zero(block.data, bytes);
+  // Written once now, before any search: mapping the pages costs more than the zeros, and
+  // left to the first searches it would slow them.
+  zero_block(block, bytes);
   return static_cast<TT_Slot*>(block.data);
 }
 
 // The pages stay mapped: handing them back to the system would make every search after a
 // new game map them again.
 void Search_Engine::Table_Storage::clear() {
-  if (block.data) fill_zero(block.data, bytes);
+  if (block.data) zero_block(block, bytes);
 }
 
 Search_Engine::Table_Storage::~Table_Storage() {

@@ -17,6 +17,7 @@
 #include "eval/eval.h"
 #include "eval/pawns.h"
 #include "front/platform.h"
+#include "search/divisor.h"
 #include "search/time_control.h"
 #include "search/tt.h"
 
@@ -145,6 +146,9 @@ class Search_Engine {
   // The material a capture wins when both sides go on capturing on its square with their
   // cheapest piece while it pays (0 for a move that captures nothing).
   Score see(const Board& b, const Move& m) const;
+  // The same clamped to [lo, hi] (lo < hi): known, and returned, as soon as the exchange
+  // can no longer leave that range, which is often long before its end.
+  Score see_within(const Board& b, const Move& m, int lo, int hi) const;
 
   // Transposition table.
   TT_Slot& tt_slot(const Board& b) { return tt[b.hash & tt_mask]; }
@@ -165,9 +169,13 @@ class Search_Engine {
 
   // Move ordering.
   void order_moves(const Board& b, int ply, Move_Vector& moves);
-  // Stable insertion sort of moves by scores, highest first: equal scores keep
-  // generation order.
-  static void sort_by_score(Move_Vector& moves, int32* scores);
+  // Stable insertion sort of moves by scores, highest first, from index first on: equal
+  // scores keep generation order.
+  static void sort_by_score(Move_Vector& moves, int32* scores, int first = 0);
+  // The same as the moves are tried: called for i = 0, 1, 2, ... in turn, brings the move
+  // that sort_by_score would put at index i there (with its score) and returns it.
+  static Move next_best(Move_Vector& moves, int32* scores, int i);
+  static constexpr int LAZY_PICKS = 3;
   // The ordering score of each move (one lookup of b in the table, counted).
   void score_moves(const Board& b, int ply, const Move_Vector& moves, int32* scores);
   void collect_fail_high(int ply, const Move& m, Score s, int i);
@@ -357,6 +365,8 @@ class Search_Engine {
   counter history_max = 0;
   counter mate_history[64][64] = {};
   counter mate_history_max = 0;
+  // history_max and mate_history_max as divisors, set again by score_moves when they change.
+  Invariant_Divisor history_divisor, mate_history_divisor;
   Move killers[256];
   Move killers2[256];
   Move mate_killers[256];

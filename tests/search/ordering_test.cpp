@@ -1,5 +1,7 @@
 // Move ordering scores, the killer tables and the history table.
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "search_fixture.h"
 
@@ -115,6 +117,59 @@ TEST_F(Ordering, HistoryScaleAndStableOrder) {
     if (generated.moves[i] != a1a5 && generated.moves[i] != a1a3) {
       EXPECT_EQ(ordered.moves[k++], generated.moves[i]);
     }
+}
+
+TEST_F(Ordering, MovesChosenOneByOneFollowTheSortedOrder) {
+  // Scores with many ties, so that a choice that does not keep generation order among
+  // equal scores shows; list lengths around the number of moves chosen one by one.
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 7; };
+  for (int n : {0, 1, 2, 3, 4, 5, 9, 40}) {
+    for (int trial = 0; trial < 50; ++trial) {
+      Move_Vector sorted, picked;
+      int32 sorted_scores[256], picked_scores[256];
+      for (int i = 0; i < n; ++i) {
+        const Move m(Coord(i), Coord(63 - i), WHITE, ROOK);
+        sorted.push(m);
+        picked.push(m);
+        sorted_scores[i] = picked_scores[i] = int32(next()) - 3;
+      }
+      Search_Engine::sort_by_score(sorted, sorted_scores);
+      for (int i = 0; i < n; ++i) {
+        const Move m = Search_Engine::next_best(picked, picked_scores, i);
+        ASSERT_EQ(m.word(), sorted.moves[i].word()) << n << " moves, index " << i;
+        ASSERT_EQ(picked_scores[i], sorted_scores[i]) << n << " moves, index " << i;
+      }
+    }
+  }
+}
+
+TEST(Invariant_Divisor, QuotientsAreExact) {
+  // Powers of two and their neighbours, small and huge divisors, and dividends at the
+  // edges: a multiplier or shift off by one shows on one of them.
+  std::vector<std::uint64_t> divisors = {1, 2, 3, 5, 7, 10, 100, 641, 1000003};
+  for (int k = 1; k < 64; ++k) {
+    const std::uint64_t p = std::uint64_t(1) << k;
+    for (std::uint64_t d : {p - 1, p, p + 1}) divisors.push_back(d);
+  }
+  divisors.push_back(~std::uint64_t(0));
+  std::uint64_t seed = 88172645463325252ull;
+  const auto random = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  for (int i = 0; i < 200; ++i) divisors.push_back(random() >> (random() & 63));
+  for (const std::uint64_t d : divisors) {
+    if (d == 0) continue;
+    Invariant_Divisor divisor;
+    divisor.set(d);
+    std::vector<std::uint64_t> dividends = {
+        0, 1, d - 1, d, d + 1, 2 * d - 1, 2 * d, ~std::uint64_t(0), ~std::uint64_t(0) - d};
+    for (int i = 0; i < 200; ++i) dividends.push_back(random() >> (random() & 63));
+    for (const std::uint64_t n : dividends) ASSERT_EQ(divisor.divide(n), n / d) << n << " / " << d;
+  }
 }
 
 TEST_F(Ordering, HistoryWeightsForDeepSearches) {

@@ -1,4 +1,5 @@
 // Static exchange evaluation and the quiescence search.
+#include <algorithm>
 #include <bit>
 #include <vector>
 
@@ -69,7 +70,15 @@ TEST_F(Exchange, AgreesWithTheCaptureByCaptureReference) {
     b.gen_captures(moves);
     for (int i = 0; i < moves.count; ++i) {
       const Move m = moves.moves[i];
-      ASSERT_EQ(engine->see(b, m), see_reference::see(b, m)) << b.to_fen() << " " << b.to_calg(m);
+      const int expected = see_reference::see(b, m);
+      ASSERT_EQ(engine->see(b, m), expected) << b.to_fen() << " " << b.to_calg(m);
+      // Clamped to a window, as the searches ask for it: the window of the sign, and windows
+      // around, at and beside the value, where the exchange may stop early.
+      for (const int lo : {-1, expected - 100, expected - 1, expected, expected + 25, -2000}) {
+        const int hi = lo == -1 ? INFINITE_SCORE : lo + (lo == -2000 ? 4000 : 1);
+        ASSERT_EQ(engine->see_within(b, m, lo, hi), std::clamp(expected, lo, hi))
+            << b.to_fen() << " " << b.to_calg(m) << " [" << lo << ", " << hi << "]";
+      }
       ++captures;
     }
   }
