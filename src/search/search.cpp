@@ -218,12 +218,13 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
   bool raised = false;
   const int count = moves.count;
   int i = 0;
-  next_best(moves, scores, 0);
   for (; i < count; ++i) {
-    // 6.1 Make it on a copy; an illegal move is skipped. The next move is chosen now, so
-    // that its position's table slot is on its way while this move is searched.
+    // 6.1 Make it on a copy; an illegal move is skipped. Once the first move has not ended
+    // the node, each next move is chosen a turn ahead, so that its position's table slot is
+    // on its way while this move is searched.
+    if (i < 2) next_best(moves, scores, i);
     const Move m = moves.moves[i];
-    if (i + 1 < count)
+    if (i > 0 && i + 1 < count)
       __builtin_prefetch(&tt[hash_after(b, next_best(moves, scores, i + 1)) & tt_mask]);
     current_move[ply] = m;
     Move_Vector v;
