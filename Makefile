@@ -99,10 +99,12 @@ test-windows: windows build
 	@cmake -S . -B $(WINDOWS_DIR) -DKORVANE_HOST_ENGINE=$(CURDIR)/$(BUILD_DIR)/korvane >/dev/null
 	cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# With AGAINST=PATH (an older build of the engine program) the bench of both programs is
+# first timed side by side, alternating, best of 3, and the ratio of their speeds printed.
 bench: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DKORVANE_BENCH=ON >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
-	@scripts/bench $(BUILD_DIR)
+	@scripts/bench $(BUILD_DIR) $(if $(AGAINST),--against $(AGAINST))
 
 # Korvane against Fairy-Max in a headless xboard: 4 games at 40 moves in 1 minute by
 # default (override with MATCH_ARGS="--games N --tc MIN --inc SEC --ponder"). The PGN and

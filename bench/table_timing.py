@@ -4,12 +4,13 @@ program (to its uciok), the Hash option (to readyok), a ucinewgame (to readyok),
 nodes per second of a 1 s search of the initial position in a fresh process, of a 1 s
 search right after the ucinewgame, and of a 5 s search after another ucinewgame (for the
 rate the engine keeps up). Several engines are run in turn for each size and each trial, so
-that all see the same load; the best (shortest, fastest) of the trials is printed.
+that all see the same load; the median of the trials is printed.
 
     bench/table_timing.py [--sizes 16,64,256,1024] [--trials 3] ENGINE [ENGINE...]
 """
 import argparse
 import re
+import statistics
 import subprocess
 import time
 
@@ -87,24 +88,15 @@ def main():
     print("%-40s %6s %8s %8s %8s %10s %10s %10s" % (
         "engine", "MiB", "start ms", "hash ms", "new ms", "first kn/s", "after NEW", "5 s kn/s"))
     for size in sizes:
-        best = {e: None for e in args.engines}
+        runs = {e: [] for e in args.engines}
         for _ in range(args.trials):
             for engine in args.engines:
-                r = measure(engine, size)
-                b = best[engine]
-                if b is None:
-                    best[engine] = r
-                    continue
-                for k in ("start", "hash", "new"):
-                    b[k] = min(b[k], r[k])
-                for k in ("first", "after_new", "steady"):
-                    b[k] = max(b[k], r[k])
+                runs[engine].append(measure(engine, size))
         for engine in args.engines:
-            b = best[engine]
+            m = {k: statistics.median(r[k] for r in runs[engine]) for k in runs[engine][0]}
             print("%-40s %6d %8.1f %8.1f %8.1f %10.0f %10.0f %10.0f" % (
-                engine[-40:], size, b["start"] * 1000, b["hash"] * 1000, b["new"] * 1000,
-                b["first"] / 1000, b["after_new"] / 1000, b["steady"] / 1000), flush=True)
-
+                engine[-40:], size, m["start"] * 1000, m["hash"] * 1000, m["new"] * 1000,
+                m["first"] / 1000, m["after_new"] / 1000, m["steady"] / 1000), flush=True)
 
 if __name__ == "__main__":
     main()
