@@ -22,7 +22,7 @@ const char* mode_name(int32 mode) {
   }
 }
 
-TT_Slot* Search_Engine::Table_Storage::allocate(std::size_t entries) {
+TT_Slot* Search_Engine::Table_Storage::allocate(std::size_t entries, bool map_now) {
   Zeroed_Block fresh = allocate_zeroed(entries * sizeof(TT_Slot));
   if (fresh.data == nullptr) return nullptr;
   if (block.base) free_block(block);
@@ -30,7 +30,7 @@ TT_Slot* Search_Engine::Table_Storage::allocate(std::size_t entries) {
   bytes = entries * sizeof(TT_Slot);
   // Written once now, before any search: mapping the pages costs more than the zeros, and
   // left to the first searches it would slow them.
-  zero_block(block, bytes);
+  if (map_now) zero_block(block, bytes);
   return static_cast<TT_Slot*>(block.data);
 }
 
@@ -51,7 +51,9 @@ Search_Engine::Pawn_Storage::~Pawn_Storage() {
 Search_Engine::Search_Engine() {
   // The main pawn table's pages are then mapped eight at a time instead of 4096.
   advise_huge_pages(pawn_table, sizeof pawn_table);
-  tt = tt_storage.allocate(DEFAULT_TT_ENTRIES);
+  // The default table is mapped by the first searches or the first new game: start-up
+  // stays fast, and the few huge pages of a small table cost little.
+  tt = tt_storage.allocate(DEFAULT_TT_ENTRIES, false);
   KV_ASSERT(tt != nullptr);
   rt.clear();
   line_length = 0;
@@ -88,7 +90,7 @@ void Search_Engine::reset() { reset_state(true); }
 bool Search_Engine::resize_table(std::size_t entries) {
   KV_ASSERT(entries > 0 && (entries & (entries - 1)) == 0);
   if (entries == tt_mask + 1) return true;
-  TT_Slot* fresh = tt_storage.allocate(entries);
+  TT_Slot* fresh = tt_storage.allocate(entries, true);
   if (fresh == nullptr) return false;
   tt = fresh;
   tt_mask = entries - 1;

@@ -373,14 +373,14 @@ class Search_Engine {
 
  private:
   // The table's memory: an anonymous mapping on Linux, the C heap elsewhere. Its pages
-  // are written once when it is allocated and stay mapped, so no search pays for mapping
-  // them.
+  // stay mapped once written: a new game writes zeros over them instead of handing them
+  // back.
   struct Table_Storage {
     Zeroed_Block block;
     std::size_t bytes = 0;
     // A fresh zero-filled table replacing the old one, or nullptr (the old one kept) when
-    // the memory cannot be had.
-    TT_Slot* allocate(std::size_t entries);
+    // the memory cannot be had; with map_now its pages are all written at once.
+    TT_Slot* allocate(std::size_t entries, bool map_now);
     void clear();
     ~Table_Storage();
   } tt_storage;
