@@ -25,10 +25,10 @@ bitboard knight_attacks[64];
 bitboard king_attacks[64];
 bitboard pawn_attacks[2][64];
 
-bitboard rank_attacks[64][256];
-bitboard file_attacks[64][256];
-bitboard diag_attacks_45[64][256];
-bitboard diag_attacks_135[64][256];
+bitboard rank_attacks[64][64];
+bitboard file_attacks[64][64];
+bitboard diag_attacks_45[64][64];
+bitboard diag_attacks_135[64][64];
 
 bitboard rook_rays[64];
 bitboard bishop_rays[64];
@@ -105,7 +105,9 @@ bitboard offset_set(int sq, const int (*offsets)[2]) {
 void build_sliding_tables() {
   for (int sq = 0; sq < 64; sq++) {
     const int file = file_of(Coord(sq)), rank = rank_of(Coord(sq));
-    for (int b = 0; b < 256; b++) {
+    // b is the line's byte with both end bits clear: entry b >> 1.
+    for (int b = 0; b < 256; b += 2) {
+      if (b & 0x80) continue;
       bitboard set = 0;
       for (int f = file - 1; f >= 0; f--) {
         set |= bitboard(1) << (rank * 8 + f);
@@ -115,7 +117,7 @@ void build_sliding_tables() {
         set |= bitboard(1) << (rank * 8 + f);
         if (b & (1 << f)) break;
       }
-      rank_attacks[sq][b] = set;
+      rank_attacks[sq][b >> 1] = set;
 
       // Bit i of a file byte is rank 7 - i.
       set = 0;
@@ -127,7 +129,7 @@ void build_sliding_tables() {
         set |= bitboard(1) << (r * 8 + file);
         if (b & (1 << (7 - r))) break;
       }
-      file_attacks[sq][b] = set;
+      file_attacks[sq][b >> 1] = set;
 
       // Positions above n step -7 (45) or -9 (135) in square index, below n the opposite.
       const auto diagonal = [&](const byte* bitpos, const byte* widths, int step) {
@@ -143,8 +145,8 @@ void build_sliding_tables() {
         }
         return d;
       };
-      diag_attacks_45[sq][b] = diagonal(diag_bitpos_45, diag_widths_45, 7);
-      diag_attacks_135[sq][b] = diagonal(diag_bitpos_135, diag_widths_135, 9);
+      diag_attacks_45[sq][b >> 1] = diagonal(diag_bitpos_45, diag_widths_45, 7);
+      diag_attacks_135[sq][b >> 1] = diagonal(diag_bitpos_135, diag_widths_135, 9);
     }
   }
 }

@@ -36,10 +36,13 @@ extern bitboard king_attacks[64];
 // [c][s]: the squares a pawn of colour c on s attacks (diagonally ahead).
 extern bitboard pawn_attacks[2][64];
 
-extern bitboard rank_attacks[64][256];
-extern bitboard file_attacks[64][256];
-extern bitboard diag_attacks_45[64][256];
-extern bitboard diag_attacks_135[64][256];
+// Indexed by the six inner bits of the line's byte: the squares at the ends of a line are
+// attacked whether or not they are occupied, so their bits decide nothing (and a line
+// shorter than eight squares ignores the bits past its end). 128 KiB for the four tables.
+extern bitboard rank_attacks[64][64];
+extern bitboard file_attacks[64][64];
+extern bitboard diag_attacks_45[64][64];
+extern bitboard diag_attacks_135[64][64];
 
 // Rank and file lines, and the two diagonals, through s on the empty board (s excluded):
 // a cheap first test of whether a sliding piece can reach s at all.
@@ -86,14 +89,14 @@ byte* init_diag_widths_135();
 // Sliding attacks from s: one shift, one mask, one table read each. The occupancy passed
 // is that of both colours in the matching layout (Board::occupied, occupied_90, ...).
 inline bitboard rank_attack(Coord s, bitboard occupied) {
-  return rank_attacks[s][(occupied >> (rank_of(s) * 8)) & 0xff];
+  return rank_attacks[s][(occupied >> (rank_of(s) * 8 + 1)) & 63];
 }
 inline bitboard file_attack(Coord s, bitboard occupied_90) {
-  return file_attacks[s][(occupied_90 >> (file_of(s) * 8)) & 0xff];
+  return file_attacks[s][(occupied_90 >> (file_of(s) * 8 + 1)) & 63];
 }
 inline bitboard diag_attack_45(Coord s, bitboard occupied_45) {
-  return diag_attacks_45[s][(occupied_45 >> diag_shifts_45[s]) & 0xff];
+  return diag_attacks_45[s][(occupied_45 >> diag_shifts_45[s] >> 1) & 63];
 }
 inline bitboard diag_attack_135(Coord s, bitboard occupied_135) {
-  return diag_attacks_135[s][(occupied_135 >> diag_shifts_135[s]) & 0xff];
+  return diag_attacks_135[s][(occupied_135 >> diag_shifts_135[s] >> 1) & 63];
 }
