@@ -45,9 +45,11 @@ bool Eval::cannot_mate(Color c) const {
 
 namespace {
 
-// Four population counts per piece: the instruction, where the processor has it. The choice
-// is made on this function of this file alone, so that callers elsewhere need not know it.
-KV_POPCOUNT_CLONES int mobility_of(const Board& board, Color c) {
+// One population count per piece, inlined into the two functions below, each built once
+// with the population-count instruction and once without (the loader picks the copy the
+// processor can run): the choice is made in this file alone, so that callers elsewhere need
+// not know it.
+[[gnu::always_inline]] inline int mobility_of(const Board& board, Color c) {
   const bitboard own = board.color_to_board(c);
   const bitboard not_own = ~own;
   int total = 0;
@@ -70,9 +72,18 @@ KV_POPCOUNT_CLONES int mobility_of(const Board& board, Color c) {
   return total;
 }
 
+// White's mobility less Black's: one call through the loader's choice for both colours.
+KV_POPCOUNT_CLONES int mobility_difference(const Board& board) {
+  return mobility_of(board, WHITE) - mobility_of(board, BLACK);
+}
+
+KV_POPCOUNT_CLONES int mobility_of_colour(const Board& board, Color c) {
+  return mobility_of(board, c);
+}
+
 }  // namespace
 
-int Eval::mobility(Color c) const { return mobility_of(board, c); }
+int Eval::mobility(Color c) const { return mobility_of_colour(board, c); }
 
 int Eval::king_shelter(Color c) const {
   const bool castled = board.has_castled(c);
@@ -125,7 +136,7 @@ Score Eval::evaluate() {
   int sum = board.material[WHITE] - board.material[BLACK];
   sum += blended;
   sum += adjustment;
-  sum += mobility(WHITE) - mobility(BLACK);
+  sum += mobility_difference(board);
   sum += king_shelter(WHITE) - king_shelter(BLACK);
   sum += OUTPOST_WEIGHT * (outposts(WHITE) - outposts(BLACK));
   sum += pawn_score();
