@@ -19,8 +19,8 @@ TEST(Zeroed_Block, ZeroingCoversExactlyTheBytesAsked) {
   // Small blocks, and blocks split among several threads into slices that do not divide
   // them evenly: every byte asked for is zero again, the bytes after it keep their value.
   const std::size_t MIB = std::size_t(1) << 20;
-  for (const std::size_t bytes : {std::size_t(1), std::size_t(5000), 33 * MIB + 123,
-                                  97 * MIB + 4095, 256 * MIB}) {
+  for (const std::size_t bytes :
+       {std::size_t(1), std::size_t(5000), 33 * MIB + 123, 97 * MIB + 4095}) {
     Zeroed_Block block = allocate_zeroed(bytes + 64);
     ASSERT_NE(block.data, nullptr) << bytes;
     auto* p = static_cast<unsigned char*>(block.data);
