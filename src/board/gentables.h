@@ -8,7 +8,8 @@
 // 7 - rank); 45 degrees each anti-diagonal (file + rank constant) starting from its
 // lowest file; 135 degrees each diagonal (file - rank constant) starting from its highest
 // rank. The byte of the line through a square is then one shift away, and the sliding
-// tables map (square, line byte) to the attacked squares, first blocker included.
+// tables map (square, inner six bits of the line byte) to the attacked squares, first
+// blocker included.
 #pragma once
 
 #include "board/common.h"
