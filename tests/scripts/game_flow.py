@@ -8,11 +8,10 @@ import os
 import re
 import sys
 import time
-import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 from chess_rules import Position  # noqa: E402
-from engine_driver import Engine, MOVE, RESULT, PROTOCOL_LINE  # noqa: E402
+from engine_driver import Engine, MOVE, RESULT, PROTOCOL_LINE, run_scenarios  # noqa: E402
 
 engine_path = sys.argv[1]
 NOT_PROTOCOL = r"(?!%s$).*" % PROTOCOL_LINE
@@ -252,26 +251,11 @@ SCENARIOS = [usermove_gets_reply, force_then_go, sides, result_after_usermove,
              engine_ends_game, threefold, pondering, move_now, command_during_search]
 
 
-def main():
-    failures = []
-    for scenario in SCENARIOS:
-        e = Engine(engine_path, scenario.__name__)
-        try:
-            e.send("xboard")
-            e.expect(r"tellicsnoalias kibitz Korvane! v\S+ says hello!", timeout=10.0)
-            scenario(e)
-            status = e.quit()
-            assert status == 0, "exit status %s" % status
-            print("ok   %s" % scenario.__name__)
-        except Exception:
-            failures.append(scenario.__name__)
-            print("FAIL %s\n%s" % (scenario.__name__, traceback.format_exc()))
-            if e.errors:
-                print("  stderr: " + "\n  ".join(t for _, t in e.errors[-10:]))
-        finally:
-            e.kill()
-    print("%d passed, %d failed" % (len(SCENARIOS) - len(failures), len(failures)))
-    sys.exit(1 if failures else 0)
+def start(name):
+    e = Engine(engine_path, name)
+    e.send("xboard")
+    e.expect(r"tellicsnoalias kibitz Korvane! v\S+ says hello!", timeout=10.0)
+    return e
 
 
-main()
+run_scenarios(SCENARIOS, start)

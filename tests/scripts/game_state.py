@@ -8,12 +8,10 @@ import os
 import re
 import shutil
 import sys
-import tempfile
-import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 from chess_rules import Position  # noqa: E402
-from engine_driver import Engine, MOVE, RESULT  # noqa: E402
+from engine_driver import Engine, MOVE, RESULT, run_scenarios  # noqa: E402
 
 ENGINE = os.path.abspath(sys.argv[1])
 DATA = os.environ.get("KORVANE_DATA_DIR",
@@ -190,25 +188,4 @@ SCENARIOS = [tools_between_moves, first_position_counts, setboard_forgets_the_ol
              aspiration_in_a_game]
 
 
-def main():
-    failures = []
-    for scenario in SCENARIOS:
-        with tempfile.TemporaryDirectory() as work:
-            e = start(scenario.__name__, work)
-            try:
-                scenario(e, work)
-                status = e.quit()
-                assert status == 0, "exit status %s" % status
-                print("ok   %s" % scenario.__name__)
-            except Exception:
-                failures.append(scenario.__name__)
-                print("FAIL %s\n%s" % (scenario.__name__, traceback.format_exc()))
-                if e.errors:
-                    print("  stderr: " + "\n  ".join(t for _, t in e.errors[-10:]))
-            finally:
-                e.kill()
-    print("%d passed, %d failed" % (len(SCENARIOS) - len(failures), len(failures)))
-    sys.exit(1 if failures else 0)
-
-
-main()
+run_scenarios(SCENARIOS, start, workdir=True)

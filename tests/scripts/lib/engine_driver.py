@@ -189,3 +189,32 @@ def start_xboard_mode(engine, timeout=10.0):
     sent = engine.send("protover 2")
     engine.expect(r"feature done=1", timeout)
     return engine.history[-1][0] - sent
+
+
+def run_scenarios(scenarios, start, workdir=False):
+    """Runs each scenario on a fresh engine from start(name): scenario(engine), or with
+    workdir scenario(engine, folder) and start(name, folder) for a fresh scratch folder.
+    A scenario passes when it returns and the engine then quits with status 0; exits 1 when
+    one failed."""
+    import sys
+    import tempfile
+    import traceback
+    failures = []
+    for scenario in scenarios:
+        with tempfile.TemporaryDirectory() as work:
+            folder = (work,) if workdir else ()
+            e = start(scenario.__name__, *folder)
+            try:
+                scenario(e, *folder)
+                status = e.quit()
+                assert status == 0, "exit status %s" % status
+                print("ok   %s" % scenario.__name__)
+            except Exception:
+                failures.append(scenario.__name__)
+                print("FAIL %s\n%s" % (scenario.__name__, traceback.format_exc()))
+                if e.errors:
+                    print("  stderr: " + "\n  ".join(t for _, t in e.errors[-10:]))
+            finally:
+                e.kill()
+    print("%d passed, %d failed" % (len(scenarios) - len(failures), len(failures)))
+    sys.exit(1 if failures else 0)
