@@ -16,8 +16,8 @@
 #include "child_process.h"
 
 #include "board/gentables.h"
-#include "front/platform.h"
 #include "front/session.h"
+#include "platform/platform.h"
 #include "search/search_engine.h"
 #include "tools/bench_suite.h"
 

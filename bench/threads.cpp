@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/gentables.h"
-#include "front/platform.h"
+#include "platform/platform.h"
 #include "search/search_engine.h"
 #include "tools/bench_suite.h"
 

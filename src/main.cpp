@@ -5,9 +5,9 @@
 
 #include "board/gentables.h"
 #include "front/command_line.h"
-#include "front/platform.h"
 #include "front/session.h"
 #include "notation/util.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv) {
   try {

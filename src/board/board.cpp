@@ -3,9 +3,17 @@
 
 #include <iostream>
 
-const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-Board::Board() { *this = from_fen(std::string(START_FEN), false); }
+Board::Board() : Board(ZEROED) {
+  clear();
+  static constexpr Kind BACK_RANK[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
+  for (int file = 0; file < 8; file++) {
+    set_piece(BACK_RANK[file], WHITE, 0, file);
+    set_piece(PAWN, WHITE, 1, file);
+    set_piece(PAWN, BLACK, 6, file);
+    set_piece(BACK_RANK[file], BLACK, 7, file);
+  }
+  full_move_number = 1;
+}
 
 void Board::clear() {
   // A Board made during static initialisation may come before the tables: build them now.
@@ -31,10 +39,9 @@ hash_t Board::compute_hash() const {
   return h;
 }
 
-std::ostream& operator<<(std::ostream& os, const Board& b) { return os << b.to_string(); }
-
 bool board_detail::report_missing_king(const Board& b, Color c) {
-  std::cerr << "in_check: no king of " << (c == WHITE ? "White" : "Black") << " in " << b.to_fen()
-            << " (kings " << std::hex << "0x" << b.kings() << std::dec << ")" << std::endl;
+  std::cerr << "in_check: no king of " << (c == WHITE ? "White" : "Black") << std::hex
+            << " (White 0x" << b.white_pieces() << ", Black 0x" << b.black_pieces() << ", kings 0x"
+            << b.kings() << ")" << std::dec << std::endl;
   return false;
 }

@@ -21,8 +21,6 @@
 #include "board/move.h"
 #include "eval/psq.h"
 
-extern const char* const START_FEN;
-
 // What apply overwrites and cannot recompute from the move.
 struct Undo {
   Coord en_passant_square;
@@ -83,7 +81,7 @@ struct Board {
   bitboard queens() const { return by_kind[QUEEN]; }
   bitboard kings() const { return by_kind[KING]; }
 
-  // The initial position, read from START_FEN.
+  // The initial position.
   Board();
   // Every field zero: not a position. Usable before init_tables(), e.g. for static objects.
   enum Zeroed { ZEROED };
@@ -157,6 +155,10 @@ struct Board {
   // Every square diagonally ahead of c's pawns.
   bitboard get_pawn_attacks(Color c) const;
 
+  // The text forms below are the notation layer's (notation/notation.cpp and
+  // notation/move_notation.cpp): declared here so that a position reads and writes itself,
+  // and never called by the board's own code.
+
   // --- FEN and EPD (notation/notation.cpp) ---
   // fields: placement, side, castling, en passant, half-move clock, full-move number; with
   // epd set the two counters are not read. Malformed positions are refused with an error
@@ -181,8 +183,6 @@ struct Board {
 
  public:
 };
-
-std::ostream& operator<<(std::ostream& os, const Board& b);
 
 // ---------------------------------------------------------------------------------------
 // Inline definitions of the operations on the hot paths.

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "board/genmoves.h"
-#include "front/platform.h"
 #include "front/session.h"
+#include "platform/platform.h"
 #include "search/search_engine.h"
 
 Color Session::engine_color = BLACK;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "front/platform.h"
+#include "platform/platform.h"
 
 namespace {
 constexpr std::size_t BLOCK_SIZE = 4096;

@@ -1,7 +1,7 @@
 // Session::poll, the search's look at the command input, and the settings the session
 // hands the engine before a search.
-#include "front/platform.h"
 #include "front/session.h"
+#include "platform/platform.h"
 #include "search/search_engine.h"
 
 namespace {

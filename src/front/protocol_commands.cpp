@@ -12,10 +12,11 @@
 #include "front/handlers.h"
 #include "front/session.h"
 #include "notation/format.h"
+#include "notation/notation.h"
 #include "search/search_engine.h"
 
 bool cmd_xboard(const string_vector&) {
-  Session::protocol = PROTOCOL_XBOARD;
+  Session::set_protocol(PROTOCOL_XBOARD);
   Session::quiet = 1;
   *Session::out << format_text("tellicsnoalias set 1 %s v%s\n", KORVANE_NAME, KORVANE_BUILD_TAG)
                 << format_text("tellicsnoalias kibitz Korvane! v%s says hello!\n",

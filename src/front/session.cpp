@@ -6,8 +6,8 @@
 #include <iostream>
 
 #include "build_info.h"
-#include "front/platform.h"
 #include "notation/format.h"
+#include "platform/platform.h"
 #include "search/search_engine.h"
 
 Command_Input Session::input(0);
@@ -36,7 +36,7 @@ void Session::init() {
   input.reset(fileno(stdin));
   out = &std::cout;
   err = &std::cerr;
-  protocol = PROTOCOL_CONSOLE;
+  set_protocol(PROTOCOL_CONSOLE);
   engine_color = BLACK;
   pv.count = 0;
   running = false;
@@ -58,6 +58,11 @@ void Session::init() {
     quiet = 1;
     prompt.clear();
   }
+}
+
+void Session::set_protocol(Protocol p) {
+  protocol = p;
+  set_typed_input(p == PROTOCOL_CONSOLE);
 }
 
 void Session::print_prompt() {

@@ -105,6 +105,8 @@ class Session {
 
   static void init();
   static void run();
+  // The protocol spoken from now on (also to the platform layer: whether a person types).
+  static void set_protocol(Protocol p);
 
   static void print_prompt();
   // Runs one command line; false only for QUIT.

@@ -7,9 +7,9 @@
 
 #include "board/genmoves.h"
 #include "front/handlers.h"
-#include "front/platform.h"
 #include "front/session.h"
 #include "notation/format.h"
+#include "platform/platform.h"
 #include "search/search_engine.h"
 #include "tools/diagnostics.h"
 #include "tools/epd.h"

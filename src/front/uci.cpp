@@ -14,9 +14,9 @@
 #include "build_info.h"
 #include "front/game_flow.h"
 #include "front/handlers.h"
-#include "front/platform.h"
 #include "front/session.h"
 #include "notation/notation.h"
+#include "platform/platform.h"
 #include "search/search_engine.h"
 
 namespace {
@@ -100,7 +100,7 @@ bool resize_hash(int megabytes) {
 }  // namespace
 
 bool cmd_uci(const string_vector&) {
-  Session::protocol = PROTOCOL_UCI;
+  Session::set_protocol(PROTOCOL_UCI);
   Session::input.set_line_limit(MAX_UCI_LINE_LENGTH);
   Session::quiet = 1;
   Session::running = false;

@@ -5,6 +5,9 @@
 #include <bit>
 #include <cctype>
 #include <cstdint>
+#include <ostream>
+
+const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 namespace {
 
@@ -194,6 +197,8 @@ std::string Board::to_fen() const {
   write_state(text, *this);
   return text;
 }
+
+std::ostream& operator<<(std::ostream& os, const Board& b) { return os << b.to_string(); }
 
 std::string Board::to_string() const {
   std::string text;

@@ -3,10 +3,16 @@
 // themselves are Board members (board/board.h).
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 #include "board/board.h"
 #include "notation/util.h"
+
+extern const char* const START_FEN;
+
+// The board's state line and diagram (Board::to_string).
+std::ostream& operator<<(std::ostream& os, const Board& b);
 
 // Refuses (with an error text) a position the game cannot be played from: anything but
 // exactly one king of each colour. The FEN reader accepts such placements.

@@ -8,8 +8,8 @@
 #include <iostream>
 #include <string>
 
-#include "front/platform.h"
 #include "front/session.h"
+#include "platform/platform.h"
 #include "search/search_threads.h"
 
 const char* mode_name(int32 mode) {

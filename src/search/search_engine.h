@@ -16,7 +16,7 @@
 #include "board/move.h"
 #include "eval/eval.h"
 #include "eval/pawns.h"
-#include "front/platform.h"
+#include "platform/platform.h"
 #include "search/divisor.h"
 #include "search/time_control.h"
 #include "search/tt.h"

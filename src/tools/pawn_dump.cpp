@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "notation/notation.h"
 #include "search/game_status.h"
 
 namespace {

@@ -10,6 +10,7 @@
 namespace {
 
 using board_checks::consistent;
+using board_checks::same_board;
 
 Board empty_board() {
   Board b(Board::ZEROED);
@@ -49,6 +50,8 @@ TEST(BoardTest, InitialPosition) {
   EXPECT_EQ(b.piece_counts[WHITE][PAWN], 8);
   EXPECT_EQ(b.piece_counts[BLACK][KNIGHT], 2);
   EXPECT_TRUE(consistent(b));
+  // Set up by the board itself, the position the FEN reader reads from the text.
+  EXPECT_TRUE(same_board(b, Board::from_fen(START_FEN, false)));
 }
 
 TEST(BoardTest, CastlingFlagBitOrder) {

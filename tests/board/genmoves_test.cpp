@@ -241,7 +241,9 @@ TEST(GenMovesTest, InCheckWithoutAKingLooksNowhereElse) {
   EXPECT_FALSE(b.in_check(WHITE));
   const std::string report = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(report.find("no king of White"), std::string::npos) << report;
-  EXPECT_NE(report.find("4k3/8/8/8/8/8/8/r7 w KQkq - 0 0"), std::string::npos) << report;
+  EXPECT_NE(report.find("(White 0x0, Black 0x1000000000000001, kings 0x1000000000000000)"),
+            std::string::npos)
+      << report;
 }
 
 TEST(GenMovesTest, CountLegalMoves) {

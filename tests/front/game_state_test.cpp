@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "front/session.h"
+#include "notation/notation.h"
 #include "search/search_engine.h"
 
 namespace {

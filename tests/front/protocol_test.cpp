@@ -12,6 +12,7 @@
 #include "build_info.h"
 #include "front/game_flow.h"
 #include "front/session.h"
+#include "notation/notation.h"
 #include "search/search_engine.h"
 
 namespace {

@@ -1,24 +1,28 @@
-"""The layers of the source tree point one way: board, notation, eval, search, tools, front
-(each may include its own layer and those before it), with the two edges the design draws
-upward: the board reads the piece-square tables (eval/psq.h), and the search calls back
-into the front end through Session::poll (front/session.h) and reads the clock and sleeps
-through the platform layer (front/platform.h). Any other include that points up fails.
+"""The layers of the source tree point one way: platform, board, notation, eval, search,
+tools, front (each may include its own layer and those before it), with the two edges the
+design draws upward: the board reads the piece-square tables (eval/psq.h), and the search
+calls back into the front end through Session::poll (front/session.h). The platform layer
+(clock, sleep, input polling, memory) is the bottom: it includes nothing of the engine's.
+Any other include that points up fails, and so does a source file outside the layers.
 """
 import os
 import re
 import sys
 
-LAYERS = ["board", "notation", "eval", "search", "tools", "front"]
+LAYERS = ["platform", "board", "notation", "eval", "search", "tools", "front"]
 ALLOWED_UP = {
     ("board", "eval/psq.h"),
     ("search", "front/session.h"),
-    ("search", "front/platform.h"),
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src")
 faults = []
 checked = 0
+for entry in sorted(os.listdir(root)):
+    if os.path.isdir(os.path.join(root, entry)) and entry not in LAYERS:
+        faults.append("src/%s is no layer" % entry)
+checked_layers = set()
 for layer in LAYERS:
     for dirpath, _, names in os.walk(os.path.join(root, layer)):
         for name in sorted(names):
@@ -29,6 +33,7 @@ for layer in LAYERS:
                 text = f.read()
             for header in INCLUDE.findall(text):
                 checked += 1
+                checked_layers.add(layer)
                 target = header.split("/")[0]
                 if header == "build_info.h":
                     target = "front"   # generated from src/front/build_info.h.in
@@ -41,6 +46,7 @@ for layer in LAYERS:
                 faults.append("%s/%s includes %s" % (layer, name, header))
 
 assert checked > 100, "found only %d includes under %s" % (checked, root)
+assert checked_layers == set(LAYERS), "no includes found in %s" % sorted(set(LAYERS) - checked_layers)
 if faults:
     print("includes against the layers:\n  " + "\n  ".join(faults))
     sys.exit(1)

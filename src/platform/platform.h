@@ -1,5 +1,6 @@
-// The platform layer: the clock, the pending-input test, the idle sleep and the set-up of
-// the standard streams. One implementation per platform behind the same functions.
+// The platform layer, below every other: the clock, the pending-input test, the idle sleep,
+// the set-up of the standard streams and the big zero-filled blocks. One implementation per
+// platform behind the same functions; it includes nothing of the engine's.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,11 @@ clock_ms_t clock_ms();
 clock_ms_t cpu_time_ms();
 // True when unread input waits on the descriptor (or the poll itself fails); never blocks.
 bool input_pending(int fd);
+// Whether a person types the commands (the console's own commands) or a front end writes
+// them (the xboard protocol, the Universal Chess Interface). On Windows a person's first
+// key press at the console counts as input waiting, while a front end's console counts only
+// its key events; elsewhere this changes nothing. A person, until said otherwise.
+void set_typed_input(bool typed);
 // Reads up to size bytes of what the descriptor has, waiting only when it has nothing yet:
 // the number of bytes read, 0 at the end of input, negative on an error.
 long read_input(int fd, char* buffer, std::size_t size);

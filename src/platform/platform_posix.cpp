@@ -1,6 +1,6 @@
 // Linux and other POSIX systems: select with a zero timeout, the monotonic clock,
 // getrusage, select with a timeout for the idle pause, and the big zero-filled blocks.
-#include "front/platform.h"
+#include "platform/platform.h"
 
 #include <pthread.h>
 #include <sys/mman.h>
@@ -28,6 +28,8 @@ clock_ms_t cpu_time_ms() {
   getrusage(RUSAGE_SELF, &usage);
   return clock_ms_t(usage.ru_utime.tv_sec) * 1000 + usage.ru_utime.tv_usec / 1000;
 }
+
+void set_typed_input(bool) {}
 
 bool input_pending(int fd) {
   fd_set readers;

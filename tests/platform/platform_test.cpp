@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "front/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

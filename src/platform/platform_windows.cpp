@@ -1,6 +1,6 @@
 // Windows: the performance counter as clock, the console and pipe tests for pending input,
 // Sleep, and unbuffered binary standard streams.
-#include "front/platform.h"
+#include "platform/platform.h"
 
 #include <conio.h>
 #include <fcntl.h>
@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "front/session.h"
 
 namespace {
 
@@ -28,12 +26,14 @@ clock_ms_t counter_ms() {
   return clock_ms_t(c / frequency) * 1000 + clock_ms_t(c % frequency) * 1000 / frequency;
 }
 
-// Standard input, classified once: a console or anything else (a pipe, a file, a device).
+// Standard input, classified once: a console or anything else (a pipe, a file, a device);
+// and whether a person types on it (set_typed_input) or a front end writes to it.
 struct Standard_Input {
   HANDLE handle = nullptr;
   bool known = false;
   bool console = false;
   bool console_set_up = false;
+  bool typed = true;
 };
 
 Standard_Input& standard_input() {
@@ -61,9 +61,11 @@ clock_ms_t clock_ms() { return counter_ms(); }
 
 clock_ms_t cpu_time_ms() { return counter_ms(); }
 
+void set_typed_input(bool typed) { standard_input().typed = typed; }
+
 bool input_pending(int) {
   Standard_Input& input = standard_input();
-  if (Session::protocol == PROTOCOL_CONSOLE) {
+  if (input.typed) {
     // A person at the console: one key press is enough, the line read then waits for the
     // rest of the line. With standard input redirected there is no key to wait for (and
     // _kbhit would never answer), so a pipe or file is asked directly.
