@@ -2,6 +2,8 @@
 // returns true to go on; only QUIT returns false.
 #pragma once
 
+#include <string>
+
 #include "notation/util.h"
 
 // Position and console commands.
@@ -37,19 +39,24 @@ bool cmd_exit(const string_vector& words);
 bool cmd_status(const string_vector& words);
 bool cmd_post(const string_vector& words);
 bool cmd_hint(const string_vector& words);
-bool cmd_memory(const string_vector& words);
-bool cmd_option(const string_vector& words);
-bool cmd_cores(const string_vector& words);
 
-// The Universal Chess Interface.
+// The Universal Chess Interface. info_string writes "info string TEXT" (the text made
+// printable): its line for what is no reply of the protocol.
+void info_string(const std::string& text);
 bool cmd_uci(const string_vector& words);
 bool cmd_isready(const string_vector& words);
 bool cmd_ucinewgame(const string_vector& words);
 bool cmd_position(const string_vector& words);
-bool cmd_setoption(const string_vector& words);
 bool cmd_uci_go(const string_vector& words);
 bool cmd_stop(const string_vector& words);
 bool cmd_ponderhit(const string_vector& words);
+
+// The options (front/options.cpp): SETOPTION of the Universal Chess Interface, and OPTION,
+// MEMORY and CORES of the xboard protocol.
+bool cmd_setoption(const string_vector& words);
+bool cmd_option(const string_vector& words);
+bool cmd_memory(const string_vector& words);
+bool cmd_cores(const string_vector& words);
 
 // Time controls.
 bool cmd_level(const string_vector& words);

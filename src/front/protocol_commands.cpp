@@ -1,15 +1,18 @@
 // The protocol commands: XBOARD, PROTOVER, NEW, FORCE, GO, WHITE, BLACK, PLAYOTHER,
-// MOVE/USERMOVE, PING, HARD, EASY, PAUSE, RESUME, CORES, UNDO, REMOVE, ANALYZE, EXIT, ".", HINT,
-// POST, NOPOST, MEMORY, OPTION, and the console's PLAYSELF. They change the session state; the
-// engine's own moves are made by Session::work.
+// MOVE/USERMOVE, PING, HARD, EASY, PAUSE, RESUME, UNDO, REMOVE, ANALYZE, EXIT, ".", HINT, POST,
+// NOPOST, and the console's PLAYSELF (OPTION, MEMORY and CORES are the option table's,
+// front/options.cpp). They change the session state; the engine's own moves are made by
+// Session::work.
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "build_info.h"
 #include "front/game_flow.h"
 #include "front/handlers.h"
+#include "front/options.h"
 #include "front/session.h"
 #include "notation/format.h"
 #include "notation/notation.h"
@@ -25,36 +28,29 @@ bool cmd_xboard(const string_vector&) {
 }
 
 bool cmd_protover(const string_vector&) {
-  static const char* const features[] = {"done=0",
-                                         "ping=1",
-                                         "setboard=1",
-                                         "playother=1",
-                                         "san=0",
-                                         "usermove=1",
-                                         "time=1",
-                                         "draw=1",
-                                         "sigint=0",
-                                         "sigterm=1",
-                                         "reuse=1",
-                                         "analyze=1",
-                                         nullptr,
-                                         "colors=0",
-                                         "ics=1",
-                                         "name=1",
-                                         "pause=1",
-                                         "smp=1",
-                                         "memory=1",
-                                         "option=\"Hash -spin 16 1 4096\"",
-                                         "option=\"Clear Hash -button\"",
-                                         "option=\"Threads -spin 1 1 64\"",
-                                         "done=1"};
-  for (const char* feature : features) {
-    if (feature)
-      *Session::out << "feature " << feature << "\n";
-    else
-      *Session::out << format_text("feature myname=\"%s v. %s\"\n", KORVANE_NAME,
-                                   KORVANE_BUILD_TAG);
-  }
+  std::vector<std::string> features = {
+      "done=0",
+      "ping=1",
+      "setboard=1",
+      "playother=1",
+      "san=0",
+      "usermove=1",
+      "time=1",
+      "draw=1",
+      "sigint=0",
+      "sigterm=1",
+      "reuse=1",
+      "analyze=1",
+      format_text("myname=\"%s v. %s\"", KORVANE_NAME, KORVANE_BUILD_TAG),
+      "colors=0",
+      "ics=1",
+      "name=1",
+      "pause=1",
+      "smp=1",
+      "memory=1"};
+  for (const std::string& option : xboard_option_features()) features.push_back(option);
+  features.push_back("done=1");
+  for (const std::string& feature : features) *Session::out << "feature " << feature << "\n";
   return true;
 }
 
@@ -168,16 +164,6 @@ bool cmd_resume(const string_vector&) {
   return true;
 }
 
-// The number of search threads the front end allows (sent after "feature smp=1"); a count
-// the engine cannot use is refused and the threads stay as they were. A count chosen with
-// the Threads option stays: xboard sends CORES from its own setting before every game.
-bool cmd_cores(const string_vector& words) {
-  if (words.size() < 2) return true;  // no argument: nothing changes
-  if (Session::threads_chosen) return true;
-  Session::engine->set_threads(parse_int32(words[1], "CORES"));
-  return true;
-}
-
 // A whole game of the engine against itself at one second a move. Its positions are not
 // recorded as game history, so it ends by mate, stalemate or the 50-move rule.
 bool cmd_playself(const string_vector&) {
@@ -261,65 +247,5 @@ bool cmd_hint(const string_vector&) {
   Move_Vector pv;
   engine.compute_pv(Session::board, 256, pv);
   *Session::out << "Hint: " << Session::board.to_calg(pv[0]) << "\n";
-  return true;
-}
-
-namespace {
-
-// What the fixed tables take besides the transposition table: the pawn hash table (16 MiB)
-// and the attack tables (about 2.5 MiB), in MiB rounded up.
-constexpr int FIXED_TABLES_MB = 19;
-constexpr std::size_t ENTRY_BYTES = 16;
-constexpr std::size_t SMALLEST_TABLE = std::size_t(1) << 16;  // 1 MiB
-
-// The largest power of two of entries that fits the megabytes (at least the smallest table).
-std::size_t entries_for(std::int64_t megabytes) {
-  const std::int64_t bytes = megabytes * 1024 * 1024;
-  std::size_t entries = SMALLEST_TABLE;
-  while (std::int64_t(entries * 2 * ENTRY_BYTES) <= bytes) entries *= 2;
-  return entries;
-}
-
-// Resizes the transposition table, or says why not and keeps the old one.
-bool resize_table(std::size_t entries, const std::string& command) {
-  if (Session::engine->resize_table(entries)) return true;
-  *Session::out << "Error (cannot allocate " << entries * ENTRY_BYTES / (1024 * 1024)
-                << " MB for the table): " << printable(command) << "\n";
-  return false;
-}
-
-}  // namespace
-
-// MEMORY N: the transposition table takes the megabytes left after the fixed tables,
-// unless its size was chosen with the Hash option: xboard sends MEMORY after the options
-// and again before every game, which would undo the choice at once.
-bool cmd_memory(const string_vector& words) {
-  if (words.size() < 2) return true;
-  const int32 megabytes = parse_int32(words[1], "MEMORY");
-  if (megabytes < 1) out_of_range("MEMORY", words[1]);
-  if (Session::hash_chosen) return true;
-  resize_table(entries_for(std::int64_t(megabytes) - FIXED_TABLES_MB), "memory " + words[1]);
-  return true;
-}
-
-// OPTION NAME=VALUE, or OPTION NAME for a button: the settings announced with PROTOVER.
-bool cmd_option(const string_vector& words) {
-  std::string text;
-  for (std::size_t i = 1; i < words.size(); ++i) text += (i > 1 ? " " : "") + words[i];
-  const std::size_t equals = text.find('=');
-  const std::string name = text.substr(0, equals);
-  const std::string value = equals == std::string::npos ? "" : text.substr(equals + 1);
-  if (name == "Hash" && equals != std::string::npos) {
-    const int32 megabytes = parse_int32(value, "OPTION Hash");
-    if (megabytes < 1 || megabytes > 4096) out_of_range("OPTION Hash", value);
-    if (resize_table(entries_for(megabytes), "option " + text)) Session::hash_chosen = true;
-  } else if (name == "Clear Hash") {
-    Session::engine->clear_table();
-  } else if (name == "Threads" && equals != std::string::npos) {
-    Session::engine->set_threads(parse_int32(value, "OPTION Threads"));
-    Session::threads_chosen = true;
-  } else {
-    *Session::out << "Error (unknown option): option " << printable(text) << "\n";
-  }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "build_info.h"
+#include "front/options.h"
 #include "notation/format.h"
 #include "platform/platform.h"
 #include "search/search_engine.h"
@@ -19,7 +20,8 @@ Protocol Session::protocol = PROTOCOL_CONSOLE;
 // Built zeroed at static initialisation (before the tables exist); init() sets the position.
 Board Session::board(Board::ZEROED);
 std::unique_ptr<Search_Engine> Session::engine;
-bool Session::ponder = false;
+// Set from the option table by init, as are multipv and move_overhead.
+bool Session::ponder;
 bool Session::post = true;
 bool Session::analyzing = false;
 Search_Kind Session::searching = SEARCH_NONE;
@@ -29,8 +31,8 @@ bool Session::running_before_end = false;
 bool Session::hash_chosen = false;
 bool Session::threads_chosen = false;
 Uci_Request Session::uci;
-int Session::multipv = 1;
-int Session::move_overhead = 30;
+int Session::multipv;
+int Session::move_overhead;
 
 void Session::init() {
   input.reset(fileno(stdin));
@@ -43,6 +45,7 @@ void Session::init() {
   paused = false;
   move_abandoned = false;
   engine = std::make_unique<Search_Engine>();
+  set_option_defaults();
   set_position(Board());
   post = true;
   analyzing = false;

@@ -14,23 +14,21 @@
 #include "build_info.h"
 #include "front/game_flow.h"
 #include "front/handlers.h"
+#include "front/options.h"
 #include "front/session.h"
 #include "notation/notation.h"
 #include "platform/platform.h"
 #include "search/search_engine.h"
 
-namespace {
-
-constexpr int MAX_HASH_MB = 4096;
-constexpr int MAX_MULTIPV = 64;
-constexpr int MAX_MOVE_OVERHEAD = 5000;
-// A POSITION line carries every move of the game: about 5 characters a ply, so the console's
-// line limit would cut off games of some 800 plies. This one holds any game there can be.
-constexpr std::size_t MAX_UCI_LINE_LENGTH = std::size_t(1) << 20;
-
 void info_string(const std::string& text) {
   *Session::out << "info string " << printable(text) << "\n";
 }
+
+namespace {
+
+// A POSITION line carries every move of the game: about 5 characters a ply, so the console's
+// line limit would cut off games of some 800 plies. This one holds any game there can be.
+constexpr std::size_t MAX_UCI_LINE_LENGTH = std::size_t(1) << 20;
 
 // The words of a list that follow a keyword, up to the next keyword of the set.
 bool is_go_keyword(const std::string& w) {
@@ -89,14 +87,6 @@ void check_strict_fen(const string_vector& fields) {
     if (!all_digits(fields[i])) throw std::string("Bad FEN: a move counter is no number");
 }
 
-// The transposition table of the Hash option's megabytes (rounded down to a power of two of
-// 16-byte entries).
-bool resize_hash(int megabytes) {
-  std::size_t entries = 1;
-  while (entries * 2 * 16 <= std::size_t(megabytes) * 1024 * 1024) entries *= 2;
-  return Session::engine->resize_table(entries);
-}
-
 }  // namespace
 
 bool cmd_uci(const string_vector&) {
@@ -106,15 +96,7 @@ bool cmd_uci(const string_vector&) {
   Session::running = false;
   *Session::out << "id name Korvane " << KORVANE_BUILD_TAG << "\n"
                 << "id author The Korvane developers\n"
-                << "option name Hash type spin default 16 min 1 max " << MAX_HASH_MB << "\n"
-                << "option name Clear Hash type button\n"
-                << "option name Ponder type check default false\n"
-                << "option name MultiPV type spin default 1 min 1 max " << MAX_MULTIPV << "\n"
-                << "option name Move Overhead type spin default 30 min 0 max " << MAX_MOVE_OVERHEAD
-                << "\n"
-                << "option name Threads type spin default 1 min 1 max "
-                << Search_Engine::MAX_THREADS << "\n"
-                << "uciok\n";
+                << uci_option_lines() << "uciok\n";
   return true;
 }
 
@@ -179,64 +161,6 @@ bool cmd_position(const string_vector& words) {
   Session::set_game(std::move(history), board);
   Session::game_over = false;
   Session::pv.count = 0;
-  return true;
-}
-
-// SETOPTION NAME <name> [VALUE <value>]; names without regard to case.
-bool cmd_setoption(const string_vector& words) {
-  std::string name, value;
-  bool in_value = false;
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    const std::string w = words[i];
-    if (upper_case(w) == "NAME" && i == 1) continue;
-    if (upper_case(w) == "VALUE" && !in_value) {
-      in_value = true;
-      continue;
-    }
-    std::string& part = in_value ? value : name;
-    part += (part.empty() ? "" : " ") + w;
-  }
-  const std::string key = upper_case(name);
-  int32 n = 0;
-  const auto number = [&](int low, int high) {
-    if (!read_int32(value, n) || !all_digits(value) || n < low || n > high) {
-      info_string("setoption: " + name + " takes a number from " + std::to_string(low) + " to " +
-                  std::to_string(high) + ", not " + value.substr(0, 40) + "; unchanged");
-      return false;
-    }
-    return true;
-  };
-  if (key == "HASH") {
-    if (number(1, MAX_HASH_MB) && !resize_hash(n))
-      info_string("setoption: no memory for a table of " + value + " MB; the old table is kept");
-  } else if (key == "CLEAR HASH") {
-    Session::engine->clear_table();
-  } else if (key == "PONDER") {
-    const std::string v = upper_case(value);
-    if (v == "TRUE" || v == "FALSE")
-      Session::ponder = v == "TRUE";
-    else
-      info_string("setoption: Ponder is true or false, not " + value.substr(0, 40) + "; unchanged");
-  } else if (key == "MULTIPV") {
-    if (number(1, MAX_MULTIPV)) Session::multipv = n;
-  } else if (key == "MOVE OVERHEAD") {
-    if (number(0, MAX_MOVE_OVERHEAD)) Session::move_overhead = n;
-  } else if (key == "THREADS") {
-    if (number(1, Search_Engine::MAX_THREADS)) {
-      try {
-        Session::engine->set_threads(n);
-      } catch (const std::string& why) {
-        info_string("setoption: " + why + "; searching with " +
-                    std::to_string(Session::engine->threads()) + " thread(s)");
-      } catch (const std::exception& e) {
-        info_string(std::string("setoption: no thread to be had (") + e.what() +
-                    "); searching with " + std::to_string(Session::engine->threads()) +
-                    " thread(s)");
-      }
-    }
-  } else {
-    info_string("setoption: no option " + name.substr(0, 40));
-  }
   return true;
 }
 

@@ -145,8 +145,8 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
   print_header(b);
   Score score = 0;
   // The lines to find each iteration: the best, then the best of the others, ...
-  const int wanted = std::max(1, std::min({settings.multipv, 64, root_moves}));
-  Score previous[64] = {};
+  const int wanted = std::max(1, std::min({settings.multipv, MAX_PV_LINES, root_moves}));
+  Score previous[MAX_PV_LINES] = {};
   for (int i = 1; i <= depth; ++i) {
     // The first iteration always runs: it gives the move to play even when the clock has
     // already run out. Before every later one the clock and the input are looked at.
@@ -166,8 +166,8 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
     quiescence_level = 0;
     iteration_start = clock_ms();
     int found = 0;
-    Move_Vector found_pv[64];
-    Score found_score[64];
+    Move_Vector found_pv[MAX_PV_LINES];
+    Score found_score[MAX_PV_LINES];
     bool stopped = false;
     for (int k = 0; k < wanted; ++k) {
       Move_Vector scratch;

@@ -28,6 +28,9 @@
 // per-ply tables end.
 constexpr int MAX_SEARCH_PLY = 240;
 
+// The most best lines a search finds and reports (Search_Settings::multipv).
+constexpr int MAX_PV_LINES = 64;
+
 // Thrown by the poll to stop a search; only iterative_deepening catches it.
 constexpr int SEARCH_INTERRUPTED = 1;
 
@@ -258,8 +261,8 @@ class Search_Engine {
   clock_ms_t held_time = 0;
   bool helpers_held = false;
   // The best lines of the last completed iteration (settings.multipv of them at most).
-  Move_Vector lines[64];
-  Score line_scores[64] = {};
+  Move_Vector lines[MAX_PV_LINES];
+  Score line_scores[MAX_PV_LINES] = {};
   int line_count = 0;
 
   Search_Settings settings;
