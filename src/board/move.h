@@ -1,4 +1,4 @@
-// Move: one packed 32-bit word. Move_Vector: a fixed list of 256 move slots, used for
+// Move: one packed 32-bit word. Move_Vector: a fixed list of MAX_MOVES move slots, used for
 // generated move lists and principal variations; neither ever allocates.
 #pragma once
 
@@ -48,8 +48,11 @@ static_assert(sizeof(Move) == 4, "Move must be one 32-bit word");
 // Internal linkage: each translation unit has its own copy of the constant.
 constexpr Move NULL_MOVE(0, 0, NULL_COLOR, NULL_KIND, NULL_KIND, NULL_KIND, false);
 
+// The slots of a move list: more than any position has moves.
+constexpr int MAX_MOVES = 256;
+
 struct Move_Vector {
-  Move moves[256];
+  Move moves[MAX_MOVES];
   uint8 count;
 
   Move_Vector() : count(0) {}
@@ -64,8 +67,8 @@ struct Move_Vector {
   }
   Move_Vector(const Move_Vector& a, const Move_Vector& b) : count(uint8(a.count + b.count)) {
     std::memcpy(moves, a.moves, a.count * sizeof(Move));
-    // The count wraps in 8 bits like every count; the copy never leaves the 256 slots.
-    int room = 256 - a.count;
+    // The count wraps in 8 bits like every count; the copy never leaves the slots.
+    int room = MAX_MOVES - a.count;
     std::memcpy(moves + a.count, b.moves, (b.count < room ? b.count : room) * sizeof(Move));
   }
   // Every pseudo-legal move of the side to move, in generation order.

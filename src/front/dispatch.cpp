@@ -39,8 +39,11 @@ struct Uci_Info_Lines {
   Uci_Info_Lines() { Session::out = &collected; }
   ~Uci_Info_Lines() {
     Session::out = saved;
-    if (Session::engine && Session::engine->settings.out == &collected)
-      Session::engine->settings.out = saved;
+    if (Session::engine && Session::engine->settings().out == &collected) {
+      Search_Settings settings = Session::engine->settings();
+      settings.out = saved;
+      Session::engine->configure(settings);
+    }
     std::istringstream lines(collected.str());
     for (std::string line; std::getline(lines, line);)
       if (!line.empty()) *saved << "info string " << line << "\n";

@@ -21,10 +21,10 @@ bool Session::move_abandoned = false;
 Status game_status(const Board& b) { return game_status(b, *Session::engine); }
 
 Game_Keeper::Game_Keeper()
-    : board(Session::board), history(Session::history), controls(Session::engine->controls) {}
+    : board(Session::board), history(Session::history), controls(Session::engine->controls()) {}
 
 Game_Keeper::~Game_Keeper() {
-  Session::engine->controls = controls;
+  Session::engine->set_controls(controls);
   Session::set_game(std::move(history), board);
 }
 
@@ -114,9 +114,9 @@ int moves_between(const Board& from, const Board& to, Move path[2]) {
 void Session::set_game(std::vector<Game_Ply> earlier, const Board& current) {
   history = std::move(earlier);
   board = current;
-  engine->rt_clear();
-  for (const Game_Ply& ply : history) engine->rt_push(ply.board);
-  engine->rt_push(board);
+  engine->clear_game_positions();
+  for (const Game_Ply& ply : history) engine->add_game_position(ply.board);
+  engine->add_game_position(board);
 }
 
 void Session::take_position(const Board& b) {
@@ -127,7 +127,7 @@ void Session::take_position(const Board& b) {
     // The positions on the way stay for the takebacks; the position set is the one given,
     // which may differ from the one the moves lead to in how it writes the en-passant square.
     earlier = history;
-    const int32 moves = engine->controls.moves_remaining;
+    const int32 moves = engine->controls().moves_remaining;
     Board on_the_way = board;
     earlier.push_back({on_the_way, moves});
     if (plies == 2) {
@@ -144,11 +144,11 @@ void Session::make_move(const Move& m, int32 moves_remaining) {
   history.push_back({board, moves_remaining});
   const bool legal = board.apply(m);
   KV_ASSERT(legal);
-  engine->rt_push(board);
+  engine->add_game_position(board);
 }
 
 void Session::play(const Move& m) {
-  make_move(m, engine->controls.moves_remaining);
+  make_move(m, engine->controls().moves_remaining);
   const Status status = game_status(board);
   if (status != GAME_IN_PROGRESS) handle_end_of_game(status);
 }
@@ -168,9 +168,11 @@ void Session::take_back(int plies) {
   set_game(std::vector<Game_Ply>(history.begin(), history.end() - plies), back_to.board);
   // The engine's moves taken back are given back to the count of the control (a count
   // that cannot belong to the control now set, one set since by LEVEL or ST, is not).
-  Time_Control& c = engine->controls;
-  if (back_to.moves_remaining >= 0 && back_to.moves_remaining <= c.moves_ptc)
+  Time_Control c = engine->controls();
+  if (back_to.moves_remaining >= 0 && back_to.moves_remaining <= c.moves_ptc) {
     c.moves_remaining = back_to.moves_remaining;
+    engine->set_controls(c);
+  }
   pv.count = 0;  // the expected reply belonged to another position
   if (game_over) {
     game_over = false;
@@ -189,12 +191,12 @@ Move Session::find_move() {
   const clock_ms_t start = clock_ms();
   pv.count = 0;
   move_abandoned = false;
-  prepare_search();
+  engine->configure(search_settings());
   searching = SEARCH_MOVE;
-  engine->compute_pv(board, 256, pv);
+  engine->compute_pv(board, MAX_DEPTH, pv);
   searching = SEARCH_NONE;
   // The time held in a pause is no time thought; a move not played books none.
-  if (!move_abandoned) engine->update_clock(clock_ms() - start - engine->held_time);
+  if (!move_abandoned) engine->update_clock(clock_ms() - start - engine->record().held_time);
   return pv[0];
 }
 
@@ -218,7 +220,7 @@ void Session::work() {
   if (analyzing) {
     // Thinking on the game position without end, until a command comes.
     if (game_status(board) != GAME_IN_PROGRESS) return;
-    prepare_search();
+    engine->configure(search_settings());
     searching = SEARCH_ANALYSIS;
     engine->analyze(board);
     searching = SEARCH_NONE;
@@ -227,7 +229,7 @@ void Session::work() {
   if (!running) return;
   if (game_status(board) != GAME_IN_PROGRESS) return;
   if (board.to_move == engine_color) {
-    const int32 moves_remaining = engine->controls.moves_remaining;
+    const int32 moves_remaining = engine->controls().moves_remaining;
     const Move m = find_move();
     if (move_abandoned) {
       move_abandoned = false;
@@ -249,9 +251,10 @@ void Session::work() {
     Board after = board;
     after.apply(reply);
     if (game_status(after) != GAME_IN_PROGRESS) return;
-    prepare_search();
-    engine->settings.leading_move = reply;
-    engine->settings.leading_board = board;
+    Search_Settings settings = search_settings();
+    settings.leading_move = reply;
+    settings.leading_board = board;
+    engine->configure(settings);
     searching = SEARCH_PONDER;
     engine->ponder(after);
     searching = SEARCH_NONE;

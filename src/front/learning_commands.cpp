@@ -22,8 +22,8 @@ bool cmd_dumppawns(const string_vector& words) {
   // The self-play games are no part of the game: they are played on a board of their own,
   // with none of the game's positions in the repetition table.
   const Game_Keeper game;
-  Session::engine->rt_clear();
-  Session::prepare_search();
+  Session::engine->clear_game_positions();
+  Session::engine->configure(Session::search_settings());
   Session::begin_tool();
   Board board;
   try {

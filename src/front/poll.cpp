@@ -187,22 +187,17 @@ bool Session::hold() {
   }
 }
 
-void Session::prepare_search() {
-  Search_Settings& settings = engine->settings;
+Search_Settings Session::search_settings() {
+  Search_Settings settings;
   settings.format = protocol == PROTOCOL_UCI      ? THINKING_UCI
                     : protocol == PROTOCOL_XBOARD ? THINKING_XBOARD
                                                   : THINKING_CONSOLE;
   settings.watch_input = true;
   settings.clear_ordering = ponder;
   settings.show_thinking = post;
-  settings.leading_move = NULL_MOVE;
-  settings.search_moves.count = 0;
-  settings.multipv = 1;
-  settings.node_limit = 0;
-  settings.mate_moves = 0;
-  settings.min_depth = 1;
   settings.out = out;
   settings.err = err;
+  return settings;
 }
 
 void Session::begin_tool() {

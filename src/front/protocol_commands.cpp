@@ -211,7 +211,10 @@ bool cmd_status(const string_vector&) {
 
 bool cmd_post(const string_vector& words) {
   Session::post = upper_case(words[0]) == "POST";
-  Session::engine->settings.show_thinking = Session::post;  // also for a search under way
+  // Also for a search under way.
+  Search_Settings settings = Session::engine->settings();
+  settings.show_thinking = Session::post;
+  Session::engine->configure(settings);
   return true;
 }
 
@@ -237,15 +240,16 @@ bool cmd_hint(const string_vector&) {
   Search_Engine& engine = *Session::engine;
   const Game_Keeper game;
   engine.set_fixed_time(HINT_SEARCH_MS);
-  Session::prepare_search();
-  engine.settings.show_thinking = false;
-  engine.settings.min_depth = HINT_MIN_DEPTH;
+  Search_Settings settings = Session::search_settings();
+  settings.show_thinking = false;
+  settings.min_depth = HINT_MIN_DEPTH;
   // The short search runs its whole time without looking at the input: a command sent
   // after HINT would cut it short (and a hint of an unfinished first iteration can be any
   // move), and POST, which the poll runs at once, would switch its thinking on.
-  engine.settings.watch_input = false;
+  settings.watch_input = false;
+  engine.configure(settings);
   Move_Vector pv;
-  engine.compute_pv(Session::board, 256, pv);
+  engine.compute_pv(Session::board, MAX_DEPTH, pv);
   *Session::out << "Hint: " << Session::board.to_calg(pv[0]) << "\n";
   return true;
 }

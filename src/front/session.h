@@ -13,16 +13,18 @@
 #include "front/game_flow.h"
 #include "front/input.h"
 #include "notation/util.h"
+#include "search/limits.h"
 #include "search/time_control.h"
 
 class Search_Engine;
+struct Search_Settings;
 
 enum Protocol : int { PROTOCOL_CONSOLE = 0, PROTOCOL_XBOARD = 1, PROTOCOL_UCI = 2 };
 
 // The search asked for by the Universal Chess Interface's GO.
 struct Uci_Request {
   Time_Control controls;  // the clock of the GO, what a ponder search gets at PONDERHIT
-  int depth = 256;
+  int depth = MAX_DEPTH;
   bool infinite = false;  // no end but STOP (also GO without limits)
   bool ponder = false;    // GO PONDER: no end but STOP or PONDERHIT
   Move_Vector search_moves;
@@ -155,8 +157,11 @@ class Session {
   // Whether the engine would search its move now (its turn in a game under way, not frozen,
   // paused or analysing).
   static bool engine_to_move();
-  // Hands the engine what it needs to know for a search started by the session.
-  static void prepare_search();
+  // What the engine needs to know for a search the session starts (Search_Engine::configure):
+  // the protocol's thinking format, the input watched, the ordering tables cleared while
+  // pondering is on, the thinking output as POST and NOPOST set it, the session's streams;
+  // the rest as Search_Settings has it.
+  static Search_Settings search_settings();
   // The long tools (perft, divide, the EPD counts, the hash test, the pawn dump) stop early
   // when, while they run, "?" or "quit" arrives as the next command, or the input ends.
   // begin_tool notes what was already waiting when the tool started (a file given as

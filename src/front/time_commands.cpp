@@ -58,7 +58,7 @@ bool cmd_time(const string_vector& words) {
 }
 
 bool cmd_dtc(const string_vector&) {
-  const Time_Control& c = Session::engine->controls;
+  const Time_Control& c = Session::engine->controls();
   *Session::out << "mode:            " << mode_name(c.mode) << "\n"
                 << "moves_ptc:       " << c.moves_ptc << "\n"
                 << "time_ptc:        " << c.time_ptc << "\n"

@@ -76,7 +76,7 @@ bool cmd_div(const string_vector& words) {
 bool cmd_epd(const string_vector& words) {
   // A best-move test resets the engine for its own search.
   const Game_Keeper game;
-  Session::prepare_search();
+  Session::engine->configure(Session::search_settings());
   bool searched = false;
   // A best-move test leaves the engine frozen, also when a later operation is refused.
   struct Freeze {
@@ -137,7 +137,7 @@ bool cmd_bench(const string_vector& words) {
   // What was sent ahead, the end of the input included, never cuts the search short; a
   // line or the end of the input arriving while it runs does.
   Session::begin_tool();
-  Session::prepare_search();
+  Session::engine->configure(Session::search_settings());
   struct Bench_Search {
     Bench_Search() { Session::searching = SEARCH_BENCH; }
     ~Bench_Search() { Session::searching = SEARCH_NONE; }

@@ -186,7 +186,7 @@ bool cmd_uci_go(const string_vector& words) {
     } else if (w == "movetime") {
       if (go_number(words, ++i, 0, INT32_MAX, v)) move_time = v;
     } else if (w == "depth") {
-      if (go_number(words, ++i, 1, 256, v)) r.depth = int(v), limited = true;
+      if (go_number(words, ++i, 1, MAX_DEPTH, v)) r.depth = int(v), limited = true;
     } else if (w == "nodes") {
       if (go_number(words, ++i, 1, INT64_MAX / 2, v)) r.nodes = std::uint64_t(v), limited = true;
     } else if (w == "mate") {
@@ -254,14 +254,16 @@ void Session::uci_work() {
     *out << "bestmove 0000\n";
     return;
   }
-  prepare_search();
-  e.settings.search_moves = uci.search_moves;
-  e.settings.multipv = multipv;
-  e.settings.node_limit = uci.nodes;
-  e.settings.mate_moves = uci.mate;
-  const Time_Control saved = e.controls;
-  e.controls = uci.controls;
-  if (uci.ponder || uci.infinite) e.controls.mode = UNLIMITED;
+  Search_Settings settings = search_settings();
+  settings.search_moves = uci.search_moves;
+  settings.multipv = multipv;
+  settings.node_limit = uci.nodes;
+  settings.mate_moves = uci.mate;
+  e.configure(settings);
+  const Time_Control saved = e.controls();
+  Time_Control controls = uci.controls;
+  if (uci.ponder || uci.infinite) controls.mode = UNLIMITED;
+  e.set_controls(controls);
   int depth = uci.depth;
   if (uci.mate > 0) depth = std::min(depth, 2 * uci.mate + 1);
   searching = uci.ponder ? SEARCH_PONDER : SEARCH_MOVE;
@@ -271,9 +273,9 @@ void Session::uci_work() {
   // BESTMOVE waits for STOP (or PONDERHIT) even when every iteration is done.
   while ((uci.infinite || uci.ponder) && !poll()) idle_sleep();
   searching = SEARCH_NONE;
-  const Time_Control clock = e.controls;
-  e.controls = saved;
-  e.controls.time_remaining = clock.time_remaining;
+  Time_Control after = saved;
+  after.time_remaining = e.controls().time_remaining;
+  e.set_controls(after);
   pv = best;
   *out << "bestmove " << board.to_calg(best[0]);
   if (best.count > 1) *out << " ponder " << board.to_calg(best[1]);

@@ -1,7 +1,7 @@
-// The search driver: compute_pv, the per-search preparation (which starts and stops the
-// helper threads of a multi-threaded search), iterative deepening with its aspiration
-// window at the root, pondering, the lengthening of the principal variation from the
-// table, and the thinking output.
+// The search driver: compute_pv, the start of every search (its record, and the helper
+// threads of a multi-threaded search started and stopped), iterative deepening with its
+// aspiration window at the root, pondering and analysis, and the lengthening of the
+// principal variation from the table.
 #include <algorithm>
 #include <cstdlib>
 #include <iomanip>
@@ -26,34 +26,33 @@ Score Search_Engine::compute_pv(const Board& b, int depth, Move_Vector& pv) {
 Score Search_Engine::think(const Board& b, int depth, Move_Vector& pv) {
   pv.count = 0;
   KV_ASSERT(depth > 0);
-  const Score s = start_search(b, std::min(depth, 256), pv);
-  extend_pv(b, pv, 10);
+  const Score s = start_search(b, std::min(depth, MAX_DEPTH), pv);
+  extend_pv(b, pv, PV_FROM_TABLE);
   KV_ASSERT(pv.count > 0);
   return s;
 }
 
 void Search_Engine::start_clock(const Time_Control& c) {
-  controls = c;
-  const clock_ms_t began = start_time;
-  const bool stopped = interrupted;
-  new_deadline();
-  start_time = began;
-  interrupted = stopped;
+  controls_ = c;
+  const Time_Budget budget = allocate_time(controls_, clock_ms(), *settings_.err);
+  record_.allocated_time = budget.allocated;
+  record_.deadline = budget.deadline;
+  record_.iteration_node_budget = budget.iteration_nodes;
 }
 
 void Search_Engine::hold_search() {
-  helpers_held = helpers && helpers->searching() > 0;
-  if (helpers_held) helpers->stop();
+  record_.helpers_held = helpers && helpers->searching() > 0;
+  if (record_.helpers_held) helpers->stop();
 }
 
 void Search_Engine::resume_search(clock_ms_t held, bool go_on) {
-  start_time += held;
-  iteration_start += held;
-  if (deadline > 0) deadline += held;
-  last_currmove += held;
-  held_time += held;
-  if (go_on && helpers_held) helpers->start(root_board, 256);
-  helpers_held = false;
+  record_.start_time += held;
+  record_.iteration_start += held;
+  if (record_.deadline > 0) record_.deadline += held;
+  record_.last_currmove += held;
+  record_.held_time += held;
+  if (go_on && record_.helpers_held) helpers->start(record_.root_board, MAX_DEPTH);
+  record_.helpers_held = false;
 }
 
 bool Search_Engine::root_allowed(const Move& m) const {
@@ -62,56 +61,43 @@ bool Search_Engine::root_allowed(const Move& m) const {
       if (v.moves[i] == m) return true;
     return false;
   };
-  if (settings.search_moves.count > 0 && !holds(settings.search_moves)) return false;
-  return !holds(root_excluded);
+  if (settings_.search_moves.count > 0 && !holds(settings_.search_moves)) return false;
+  return !holds(record_.root_excluded);
 }
 
 void Search_Engine::report_root_move(const Move& m, int number) {
-  if (settings.format != THINKING_UCI || !settings.show_thinking) return;
+  if (settings_.format != THINKING_UCI || !settings_.show_thinking) return;
   const clock_ms_t now = clock_ms();
-  if (now - start_time < 1000 || now - last_currmove < 1000) return;
-  last_currmove = now;
-  *settings.out << "info currmove " << root_board.to_calg(m) << " currmovenumber " << number
-                << std::endl;
+  if (now - record_.start_time < 1000 || now - record_.last_currmove < 1000) return;
+  record_.last_currmove = now;
+  *settings_.out << "info currmove " << record_.root_board.to_calg(m) << " currmovenumber "
+                 << number << std::endl;
+}
+
+void Search_Engine::begin_search(const Board& b) {
+  if (settings_.clear_ordering)
+    ordering.clear();
+  else
+    ordering.age();
+  record_ = Search_Record();
+  record_.root_board = b;
+  repetitions_.clear_line();
 }
 
 Score Search_Engine::start_search(const Board& b, int depth, Move_Vector& pv) {
-  if (settings.clear_ordering)
-    clear_ordering_tables();
-  else
-    age_ordering_tables();
-
-  tt_hits = tt_misses = tt_writes = tt_collisions = 0;
-  asp = nodes = qnodes = dlt = ext = xft = fut = lmr = null = rzr = 0;
-  held_time = 0;
+  begin_search(b);
   tt_generation = uint8((tt_generation + 1) % TT_GENERATIONS);
-  std::fill(std::begin(iteration_nodes), std::end(iteration_nodes), 0);
-  std::fill(std::begin(iteration_time), std::end(iteration_time), 0);
-  std::fill(std::begin(pv_hist), std::end(pv_hist), 0);
-  std::fill(std::begin(qpv_hist), std::end(qpv_hist), 0);
-
   new_deadline();
-  poll_countdown = POLL_INTERVAL;
-  last_input_check = start_time;
-  completed_iterations = 0;
-  searched_nodes = 0;
-  current_depth = 0;
-  seldepth = 0;
-  line_count = 0;
-  last_currmove = 0;
-  root_excluded.count = 0;
-  root_board = b;
-  root_moves = count_legal_moves(b);
-  root_searched = 0;
-  root_move = NULL_MOVE;
+  record_.last_input_check = record_.start_time;
+  record_.root_moves = count_legal_moves(b);
 
-  if (ponder_board.hash == b.hash && ponder_pv.count > 0 && ponder_time >= allocated_time) {
-    if (settings.show_thinking && settings.format != THINKING_UCI)
-      *settings.out << "ponder hit: " << ponder_time << std::endl;
-    pv = ponder_pv;
-    return ponder_score;
+  if (pondered.serves(b, record_.allocated_time)) {
+    if (settings_.show_thinking && settings_.format != THINKING_UCI)
+      *settings_.out << "ponder hit: " << pondered.time << std::endl;
+    pv = pondered.pv;
+    return pondered.score;
   }
-  if (controls.fixed_depth > 0 && depth > controls.fixed_depth) depth = controls.fixed_depth;
+  if (controls_.fixed_depth > 0 && depth > controls_.fixed_depth) depth = controls_.fixed_depth;
   if (!helpers) return iterative_deepening(b, depth, pv);
   // The helpers search the same root, past this search's depth limit too (what they store
   // deeper still serves it), until this search ends, however it ends.
@@ -120,59 +106,58 @@ Score Search_Engine::start_search(const Board& b, int depth, Move_Vector& pv) {
     ~Stop_Helpers() { threads.stop(); }
   } stop_helpers{*helpers};
   helpers->reset_count();
-  helpers->start(b, 256);
+  helpers->start(b, MAX_DEPTH);
   return iterative_deepening(b, depth, pv);
 }
 
 Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector& pv) {
-  // The search line starts empty and is emptied again whatever happens, also after an
+  // The search line, empty at the start, is emptied again whatever happens, also after an
   // interruption that left pushes of the line unmatched; a stop asked for before the search
   // wrote anything ends with it.
-  line_length = 0;
   struct Restore {
     Search_Engine& engine;
     ~Restore() {
-      engine.line_length = 0;
-      engine.stop_requested = false;
+      engine.repetitions_.clear_line();
+      engine.record_.stop_requested = false;
     }
   } restore{*this};
 
   // A look at the input before anything is written: a PAUSE sent with the command that
   // started the search holds it here. A line that ends the search ends it at its first poll
   // (the first iteration gives the move).
-  stop_requested = false;
-  if (settings.watch_input) stop_requested = must_stop(true);
+  record_.stop_requested = false;
+  if (settings_.watch_input) record_.stop_requested = must_stop(true);
   print_header(b);
   Score score = 0;
   // The lines to find each iteration: the best, then the best of the others, ...
-  const int wanted = std::max(1, std::min({settings.multipv, MAX_PV_LINES, root_moves}));
+  const int wanted = std::max(1, std::min({settings_.multipv, MAX_PV_LINES, record_.root_moves}));
   Score previous[MAX_PV_LINES] = {};
   for (int i = 1; i <= depth; ++i) {
     // The first iteration always runs: it gives the move to play even when the clock has
     // already run out. Before every later one the clock and the input are looked at.
     if (i > 1 && must_stop(true)) {
-      interrupted = true;
+      record_.interrupted = true;
       break;
     }
-    if (i > settings.min_depth && (controls.mode == CONVENTIONAL || controls.mode == ICS) &&
-        deadline > 0) {
-      const clock_ms_t left = deadline - clock_ms();
-      if (left < 0 || double(left) < 0.2 * double(allocated_time)) break;
+    if (i > settings_.min_depth && (controls_.mode == CONVENTIONAL || controls_.mode == ICS) &&
+        record_.deadline > 0) {
+      const clock_ms_t left = record_.deadline - clock_ms();
+      if (left < 0 || double(left) < 0.2 * double(record_.allocated_time)) break;
     }
-    nodes = 0;
-    qnodes = 0;
-    current_depth = i;
-    root_searched = 0;
-    quiescence_level = 0;
-    iteration_start = clock_ms();
+    record_.nodes = 0;
+    record_.qnodes = 0;
+    record_.current_depth = i;
+    record_.root_searched = 0;
+    record_.quiescence_level = 0;
+    record_.iteration_start = clock_ms();
     int found = 0;
     Move_Vector found_pv[MAX_PV_LINES];
     Score found_score[MAX_PV_LINES];
     bool stopped = false;
     for (int k = 0; k < wanted; ++k) {
       Move_Vector scratch;
-      root_excluded.count = 0;
-      for (int j = 0; j < k; ++j) root_excluded.push(found_pv[j].moves[0]);
+      record_.root_excluded.count = 0;
+      for (int j = 0; j < k; ++j) record_.root_excluded.push(found_pv[j].moves[0]);
       Score s;
       try {
         s = search_root(b, i, scratch, previous[k]);
@@ -191,7 +176,7 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
       found_score[found] = s;
       ++found;
     }
-    root_excluded.count = 0;
+    record_.root_excluded.count = 0;
     if (found == 0) break;
     // The best line of this iteration stands even when the others were cut short.
     pv = found_pv[0];
@@ -200,19 +185,14 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
       score = s;
       break;
     }
-    ++completed_iterations;
-    searched_nodes += nodes + qnodes;
-    iteration_nodes[i] = nodes + qnodes;
-    iteration_time[i] = clock_ms() - iteration_start;
-    line_count = found;
-    for (int k = 0; k < found; ++k) {
-      lines[k] = found_pv[k];
-      line_scores[k] = found_score[k];
-      previous[k] = found_score[k];
-    }
+    ++record_.completed_iterations;
+    record_.searched_nodes += record_.nodes + record_.qnodes;
+    record_.iteration_nodes[i] = record_.nodes + record_.qnodes;
+    record_.iteration_time[i] = clock_ms() - record_.iteration_start;
+    for (int k = 0; k < found; ++k) previous[k] = found_score[k];
     // Every completed iteration is shown, a mate found earlier or not: the search goes on
     // to its limit, and a front end shows its depth and nodes grow.
-    if (settings.format == THINKING_UCI) {
+    if (settings_.format == THINKING_UCI) {
       for (int k = 0; k < found; ++k) print_uci_line(i, k + 1, found_score[k], found_pv[k]);
     } else {
       print_iteration(b, i, s, pv);
@@ -220,8 +200,8 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
     score = s;
     if (stopped) break;
     // A mate as short as the one asked for ends the search.
-    if (settings.mate_moves > 0 && s > MATE_BOUND &&
-        (MATE_SCORE - s + 1) / 2 <= settings.mate_moves)
+    if (settings_.mate_moves > 0 && s > MATE_BOUND &&
+        (MATE_SCORE - s + 1) / 2 <= settings_.mate_moves)
       break;
   }
   print_statistics();
@@ -241,7 +221,7 @@ Move_Vector Search_Engine::first_legal_move(const Board& b) {
 
 Score Search_Engine::search_root(const Board& b, int depth, Move_Vector& pv, Score previous) {
   Move_Vector v;
-  ++nodes;
+  ++record_.nodes;
   Score s;
   // With only some root moves to choose among, the table and the node search (which know
   // nothing of the choice) are left out: the full-width loop alone searches the root.
@@ -250,7 +230,7 @@ Score Search_Engine::search_root(const Board& b, int depth, Move_Vector& pv, Sco
     const Score lo = Score(previous - 15), hi = Score(previous + 15);
     s = search_with_memory(b, depth, 0, pv, lo, hi, true);
     if (lo < s && s < hi && pv.count > 0) {
-      ++asp;
+      ++record_.asp;
       tt_store_exact(b, pv.moves[0], s, depth);
       return s;
     }
@@ -260,7 +240,7 @@ Score Search_Engine::search_root(const Board& b, int depth, Move_Vector& pv, Sco
   Move_Vector moves(b);
   order_moves(b, 0, moves);
   Score best = -INFINITE_SCORE;
-  root_searched = 0;
+  record_.root_searched = 0;
   for (int i = 0; i < moves.count; ++i) {
     const Move m = moves.moves[i];
     if (restricted && !root_allowed(m)) continue;
@@ -268,9 +248,9 @@ Score Search_Engine::search_root(const Board& b, int depth, Move_Vector& pv, Sco
     current_move[0] = m;
     v.count = 0;
     if (!copy.apply(m)) continue;
-    root_move = m;
-    ++root_searched;
-    report_root_move(m, root_searched);
+    record_.root_move = m;
+    ++record_.root_searched;
+    report_root_move(m, record_.root_searched);
     const int e = compute_extension(b, m, 0);
     if (i > 0) {
       s = Score(
@@ -281,7 +261,7 @@ Score Search_Engine::search_root(const Board& b, int depth, Move_Vector& pv, Sco
     s = Score(-search_with_memory(copy, depth - 1 + e, 1, v, -INFINITE_SCORE, Score(-best), true));
     if (s > best) {
       pv = Move_Vector(m, v);
-      history_update(depth, 0, m, s);
+      ordering.history_update(depth, 0, m, s);
       best = s;
     }
   }
@@ -293,45 +273,43 @@ Score Search_Engine::search_root(const Board& b, int depth, Move_Vector& pv, Sco
 
 void Search_Engine::ponder(const Board& b) {
   const clock_ms_t t = clock_ms();
-  held_time = 0;
+  record_.held_time = 0;
   // The same position again after a ponder search that ran to its end, its wait ended by a
   // command that left the game alone (the front end's TIME before the opponent's move): the
   // result stands, and only the wait goes on. Searching again would print it all anew and
   // spend the time it had for its hit.
-  if (ponder_complete && ponder_board.hash == b.hash && ponder_pv.count > 0) {
+  if (pondered.complete && pondered.board.hash == b.hash && pondered.pv.count > 0) {
     wait_for_input();
-    ponder_time += clock_ms() - t - held_time;
+    pondered.time += clock_ms() - t - record_.held_time;
     return;
   }
-  ponder_pv.count = 0;
-  ponder_board = b;
-  const int32 saved_mode = controls.mode;
-  controls.mode = UNLIMITED;
-  deadline = -1;
-  ponder_score = start_search(b, 256, ponder_pv);
-  controls.mode = saved_mode;
-  ponder_complete = !interrupted;
+  pondered.pv.count = 0;
+  pondered.board = b;
+  const int32 saved_mode = controls_.mode;
+  controls_.mode = UNLIMITED;
+  pondered.score = start_search(b, MAX_DEPTH, pondered.pv);
+  controls_.mode = saved_mode;
+  pondered.complete = !record_.interrupted;
   // Finished by itself, every iteration searched: nothing is left to find, so it waits for
   // the opponent instead of searching the same position again.
-  if (!interrupted) wait_for_input();
-  ponder_time = clock_ms() - t - held_time;
+  if (!record_.interrupted) wait_for_input();
+  pondered.time = clock_ms() - t - record_.held_time;
 }
 
 void Search_Engine::wait_for_input() {
-  if (settings.watch_input)
+  if (settings_.watch_input)
     while (!must_stop(true)) idle_sleep();
 }
 
 void Search_Engine::analyze(const Board& b) {
   // A ponder result of the same position must not stand in for the search.
-  ponder_pv.count = 0;
-  const int32 saved_mode = controls.mode;
-  controls.mode = UNLIMITED;
-  deadline = -1;
+  pondered.pv.count = 0;
+  const int32 saved_mode = controls_.mode;
+  controls_.mode = UNLIMITED;
   Move_Vector pv;
-  start_search(b, 256, pv);
-  controls.mode = saved_mode;
-  if (!interrupted) wait_for_input();
+  start_search(b, MAX_DEPTH, pv);
+  controls_.mode = saved_mode;
+  if (!record_.interrupted) wait_for_input();
 }
 
 void Search_Engine::extend_pv(const Board& b, Move_Vector& pv, int limit) {

@@ -1,8 +1,11 @@
 // Move ordering: the scores that decide which move of a node is tried first, the killer
 // tables kept at cut-offs and the history table kept at stored best moves.
+#include "search/ordering.h"
+
 #include <cstring>
 
 #include "board/castling.h"
+#include "search/exchange.h"
 #include "search/search_engine.h"
 
 namespace {
@@ -23,14 +26,15 @@ constexpr int32 CASTLING_SCORE = 5000;
 }  // namespace
 
 void Search_Engine::score_moves(const Board& b, int ply, const Move_Vector& moves, int32* scores) {
+  Ordering_Tables& o = ordering;
   const Move hm = tt_move(b);
   const int n = moves.count;
   const bool up = ply >= 2;
   const Move previous = ply > 0 ? current_move[ply - 1] : NULL_MOVE;
-  if (history_max != 0 && history_divisor.divisor() != history_max)
-    history_divisor.set(history_max);
-  if (mate_history_max != 0 && mate_history_divisor.divisor() != mate_history_max)
-    mate_history_divisor.set(mate_history_max);
+  if (o.history_max != 0 && o.history_divisor.divisor() != o.history_max)
+    o.history_divisor.set(o.history_max);
+  if (o.mate_history_max != 0 && o.mate_history_divisor.divisor() != o.mate_history_max)
+    o.mate_history_divisor.set(o.mate_history_max);
   for (int k = 0; k < n; ++k) {
     const Move m = moves.moves[k];
     int32 s = 0;
@@ -38,11 +42,11 @@ void Search_Engine::score_moves(const Board& b, int ply, const Move_Vector& move
       scores[k] = TT_MOVE_SCORE;
       continue;
     }
-    if (m == mate_killers[ply]) {
+    if (m == o.mate_killers[ply]) {
       scores[k] = MATE_KILLER_SCORE;
       continue;
     }
-    if (up && m == mate_killers[ply - 2]) {
+    if (up && m == o.mate_killers[ply - 2]) {
       scores[k] = MATE_KILLER_UP_SCORE;
       continue;
     }
@@ -65,32 +69,32 @@ void Search_Engine::score_moves(const Board& b, int ply, const Move_Vector& move
       scores[k] = QUEEN_PROMOTION_SCORE;
       continue;
     }
-    if (m == killers[ply]) {
+    if (m == o.killers[ply]) {
       s += KILLER_SCORE;
-    } else if (up && m == killers[ply - 2]) {
+    } else if (up && m == o.killers[ply - 2]) {
       s += KILLER_UP_SCORE;
-    } else if (m == killers2[ply]) {
+    } else if (m == o.killers2[ply]) {
       s += KILLER2_SCORE;
-    } else if (up && m == killers2[ply - 2]) {
+    } else if (up && m == o.killers2[ply - 2]) {
       s += KILLER2_UP_SCORE;
     } else if (castling_of(m)) {
       s += CASTLING_SCORE;
     } else {
-      if (mate_history_max != 0)
-        s += int32(mate_history_divisor.divide(mate_history[m.from][m.to] * 500));
-      if (history_max != 0) s += int32(history_divisor.divide(history[m.from][m.to] * 100));
+      if (o.mate_history_max != 0)
+        s += int32(o.mate_history_divisor.divide(o.mate_history[m.from][m.to] * 500));
+      if (o.history_max != 0) s += int32(o.history_divisor.divide(o.history[m.from][m.to] * 100));
     }
     scores[k] = s;
   }
 }
 
 void Search_Engine::order_moves(const Board& b, int ply, Move_Vector& moves) {
-  int32 scores[256];
+  int32 scores[MAX_MOVES];
   score_moves(b, ply, moves, scores);
   sort_by_score(moves, scores);
 }
 
-void Search_Engine::sort_by_score(Move_Vector& moves, int32* scores, int first) {
+void sort_by_score(Move_Vector& moves, int32* scores, int first) {
   const int n = moves.count;
   for (int k = first + 1; k < n; ++k) {
     const int32 s = scores[k];
@@ -106,7 +110,7 @@ void Search_Engine::sort_by_score(Move_Vector& moves, int32* scores, int first) 
   }
 }
 
-Move Search_Engine::next_best(Move_Vector& moves, int32* scores, int i) {
+Move next_best(Move_Vector& moves, int32* scores, int i) {
   // Most nodes end after their first moves: those are chosen one by one, and the rest, still
   // in generation order, is sorted once when its turn comes, which gives the same order.
   if (i >= LAZY_PICKS) {
@@ -130,7 +134,7 @@ Move Search_Engine::next_best(Move_Vector& moves, int32* scores, int i) {
   return m;
 }
 
-void Search_Engine::collect_fail_high(int ply, const Move& m, Score s, int i) {
+void Ordering_Tables::collect_fail_high(int ply, const Move& m, Score s, int i) {
   if (i <= 0) return;
   if (s > MATE_BOUND) {
     if (m != mate_killers[ply]) {
@@ -145,7 +149,7 @@ void Search_Engine::collect_fail_high(int ply, const Move& m, Score s, int i) {
   KV_ASSERT(killers[ply] != killers2[ply]);
 }
 
-void Search_Engine::history_update(int depth, int ply, const Move& m, Score s) {
+void Ordering_Tables::history_update(int depth, int ply, const Move& m, Score s) {
   // 2 to the power depth as a positive 32-bit weight: depths of 31 and more (reachable
   // through extensions) weigh like depth 30.
   const int32 weight = depth <= 0 ? 1 : depth >= 31 ? int32(1) << 30 : int32(1) << depth;
@@ -161,4 +165,28 @@ void Search_Engine::history_update(int depth, int ply, const Move& m, Score s) {
     mh -= mate_weight;
     if (mh > mate_history_max) mate_history_max = mh;
   }
+}
+
+void Ordering_Tables::age() {
+  for (auto& row : history)
+    for (counter& c : row) c >>= 2;
+  for (auto& row : mate_history)
+    for (counter& c : row) c >>= 2;
+  history_max >>= 2;
+  mate_history_max >>= 2;
+  for (Move* table : {killers, killers2, mate_killers}) {
+    for (int p = 0; p + 2 < MAX_PLY; ++p) table[p] = table[p + 2];
+    table[MAX_PLY - 2] = NULL_MOVE;
+    table[MAX_PLY - 1] = NULL_MOVE;
+  }
+}
+
+void Ordering_Tables::clear() {
+  std::memset(history, 0, sizeof history);
+  std::memset(mate_history, 0, sizeof mate_history);
+  history_max = 0;
+  mate_history_max = 0;
+  std::memset(static_cast<void*>(killers), 0, sizeof killers);
+  std::memset(static_cast<void*>(killers2), 0, sizeof killers2);
+  std::memset(static_cast<void*>(mate_killers), 0, sizeof mate_killers);
 }

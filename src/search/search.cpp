@@ -6,6 +6,7 @@
 #include <bit>
 
 #include "eval/pawns.h"
+#include "search/exchange.h"
 #include "search/search_engine.h"
 
 namespace {
@@ -41,9 +42,9 @@ Score Search_Engine::search_with_memory(const Board& b, int depth, int ply, Move
                                         Score alpha, Score beta, bool null_ok) {
   // 1. Count the node; every so often the clock and the input are looked at.
   KV_ASSERT(pv.count == 0);
-  ++nodes;
+  ++record_.nodes;
   tick();
-  if (ply > seldepth) seldepth = ply;
+  if (ply > record_.seldepth) record_.seldepth = ply;
 
   // 2. The table: a usable entry narrows the window or ends the node at once. The slot of
   // the null move's position, which this node may search first of all, is asked for now.
@@ -52,7 +53,7 @@ Score Search_Engine::search_with_memory(const Board& b, int depth, int ply, Move
         &tt[(b.hash ^ zobrist_side_key ^ zobrist_en_passant_keys[b.en_passant_square & 63]) &
             tt_mask]);
   if (TT_Entry e; tt_lookup(b, e)) {
-    if (e.depth >= depth && b.half_move_clock <= 89 && rep_count(b, ply) == 0) {
+    if (e.depth >= depth && b.half_move_clock <= 89 && repetitions_.count(b, ply) == 0) {
       int t = e.score;
       if (t > MATE_BOUND)
         t -= ply;
@@ -74,13 +75,13 @@ Score Search_Engine::search_with_memory(const Board& b, int depth, int ply, Move
   if (alpha >= beta) return alpha;
 
   // 3. The node itself, with its position on the search line meanwhile.
-  line_push(b);
+  repetitions_.line_push(b);
   const Score s = search(b, depth, ply, pv, alpha, beta, null_ok);
-  line_pop();
+  repetitions_.line_pop();
 
   // 4. Store the result and credit its best move.
   tt_update(b, depth, ply, pv, s, alpha, beta);
-  if (pv.count) history_update(depth, ply, pv.moves[0], s);
+  if (pv.count) ordering.history_update(depth, ply, pv.moves[0], s);
   return s;
 }
 
@@ -95,7 +96,7 @@ int Search_Engine::extension(bool in_check, const Move& m, int ply) const {
 
 int Search_Engine::compute_extension(const Board& b, const Move& m, int ply) {
   const int e = extension(b.in_check(b.to_move), m, ply);
-  ext += e;
+  record_.ext += e;
   return e;
 }
 
@@ -125,20 +126,20 @@ Search_Engine::Pruning Search_Engine::futility(const Board& b, const Move& m, in
   switch (depth) {
     case 1:
       if (falls_short(FUTILITY_MARGIN)) {
-        ++fut;
+        ++record_.fut;
         return PRUNE_MOVE;
       }
       break;
     case 2:
       if (falls_short(EXTENDED_FUTILITY_MARGIN)) {
-        ++xft;
+        ++record_.xft;
         return PRUNE_MOVE;
       }
       break;
     case 3:
       // Razoring also takes a sum that only reaches alpha.
       if (falls_short(RAZOR_MARGIN - 1)) {
-        ++rzr;
+        ++record_.rzr;
         return RAZOR_NODE;
       }
       break;
@@ -159,7 +160,7 @@ Score Search_Engine::search_move(const Board& child, int i, int depth, int d, in
     // again at full depth.
     s = Score(-search_with_memory(child, depth - 2, ply + 1, v, null_alpha, null_beta, true));
     if (s <= alpha) {
-      ++lmr;
+      ++record_.lmr;
       return s;
     }
     v.count = 0;
@@ -177,7 +178,7 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
 
   // 1. Draws: the fifty-move rule, and any position seen before in the game or on the line
   // (the root is no repetition of itself).
-  if (b.half_move_clock == 100 || rep_count(b, ply) >= 2) return 0;
+  if (b.half_move_clock == 100 || repetitions_.count(b, ply) >= 2) return 0;
 
   // 2. Mate-distance window: no score beyond a mate at this ply.
   const Score mated = Score(ply - MATE_SCORE);
@@ -187,7 +188,7 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
 
   // 3. Horizon: the quiescence search takes over (also where the per-ply tables end).
   if (depth <= 0 || ply >= MAX_SEARCH_PLY) {
-    quiescence_ply = ply;
+    record_.quiescence_ply = ply;
     return quiesce(b, alpha, beta);
   }
 
@@ -198,7 +199,7 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
   if (null_ok && !in_check && std::popcount(b.occupied) > 11) {
     const Score s = null_move_score(b, depth, ply, beta);
     if (s >= beta) {
-      ++null;
+      ++record_.null;
       return s;
     }
   }
@@ -206,7 +207,7 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
   // 5. The moves, best first: each chosen when its turn comes, since most nodes end after
   // one or two of them.
   Move_Vector moves(b);
-  int32 scores[256];
+  int32 scores[MAX_MOVES];
   score_moves(b, ply, moves, scores);
   if (moves.count == 0) return in_check ? mated : 0;
 
@@ -231,9 +232,9 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
     Board copy = b;
     if (!copy.apply(m)) continue;
     ++legal;
-    if (ply == 0 && b.hash == root_board.hash) {
-      root_move = m;
-      root_searched = legal;
+    if (ply == 0 && b.hash == record_.root_board.hash) {
+      record_.root_move = m;
+      record_.root_searched = legal;
       report_root_move(m, legal);
     }
     // The child's table slot is most likely not in the cache yet; ask for it now.
@@ -244,7 +245,7 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
 
     // 6.2 Extension.
     const int e = extension(in_check, m, ply);
-    ext += e;
+    record_.ext += e;
 
     // 6.3 Futility pruning and razoring of quiet moves near the horizon, until a move has
     // raised alpha.
@@ -266,8 +267,8 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
     alpha = s;
     pv = Move_Vector(m, v);
     if (s >= beta) {
-      collect_fail_high(ply, m, s, i);
-      if (depth <= 256) ++pv_hist[std::min(i, 9)];
+      ordering.collect_fail_high(ply, m, s, i);
+      if (depth <= 256) ++record_.pv_hist[std::min(i, HISTOGRAM_BUCKETS - 1)];
       return s;
     }
     raised = true;
@@ -277,6 +278,6 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
   if (legal == 0) return in_check ? mated : 0;
 
   // 8. The index of the last move tried, for the statistics.
-  if (pv.count && depth <= 256) ++pv_hist[std::min(i, 9)];
+  if (pv.count && depth <= 256) ++record_.pv_hist[std::min(i, HISTOGRAM_BUCKETS - 1)];
   return alpha;
 }

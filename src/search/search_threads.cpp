@@ -65,9 +65,8 @@ void Search_Threads::start(const Board& b, int depth) {
     std::lock_guard<std::mutex> lock(mutex);
     KV_ASSERT(busy == 0);
     for (auto& engine : engines) {
-      engine->rt = main.rt;
-      engine->game_position = main.game_position;
-      engine->settings.clear_ordering = main.settings.clear_ordering;
+      engine->repetitions_ = main.repetitions_;
+      engine->settings_.clear_ordering = main.settings_.clear_ordering;
       engine->tt_generation = main.tt_generation;
       engine->published_nodes.store(0, std::memory_order_relaxed);
     }
@@ -94,7 +93,7 @@ std::uint64_t Search_Threads::nodes() const {
   return sum;
 }
 
-int Search_Threads::searching() {
+int Search_Threads::searching() const {
   std::lock_guard<std::mutex> lock(mutex);
   return busy;
 }
@@ -109,7 +108,7 @@ void Search_Threads::share_table(TT_Slot* table, std::size_t entries) {
 void Search_Threads::clear_ordering_tables() {
   std::lock_guard<std::mutex> lock(mutex);
   KV_ASSERT(busy == 0);
-  for (auto& engine : engines) engine->clear_ordering_tables();
+  for (auto& engine : engines) engine->ordering.clear();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -145,26 +144,15 @@ bool Search_Engine::skips_depth(int index, int depth) {
 
 void Search_Engine::helper_search(const Board& b, int depth) {
   KV_ASSERT(helper_index > 0);
-  if (settings.clear_ordering)
-    clear_ordering_tables();
-  else
-    age_ordering_tables();
-  tt_hits = tt_misses = tt_writes = tt_collisions = 0;
-  nodes = qnodes = 0;
-  searched_nodes = 0;
-  std::fill(std::begin(iteration_nodes), std::end(iteration_nodes), 0);
-  std::fill(std::begin(iteration_time), std::end(iteration_time), 0);
-  poll_countdown = POLL_INTERVAL;
-  completed_iterations = 0;
-  interrupted = false;
-  line_length = 0;
+  begin_search(b);
+  Search_Record& r = record_;
   Score score = 0;
   for (int i = 1; i <= depth; ++i) {
     if (skips_depth(helper_index, i)) continue;
     if (must_stop(true)) break;
-    nodes = 0;
-    qnodes = 0;
-    iteration_start = clock_ms();
+    r.nodes = 0;
+    r.qnodes = 0;
+    r.iteration_start = clock_ms();
     Move_Vector scratch;
     try {
       score = search_root(b, i, scratch, score);
@@ -172,13 +160,13 @@ void Search_Engine::helper_search(const Board& b, int depth) {
       if (code != SEARCH_INTERRUPTED) throw;
       break;
     }
-    ++completed_iterations;
-    searched_nodes += nodes + qnodes;
-    iteration_nodes[i] = nodes + qnodes;
-    iteration_time[i] = clock_ms() - iteration_start;
-    nodes = qnodes = 0;
+    ++r.completed_iterations;
+    r.searched_nodes += r.nodes + r.qnodes;
+    r.iteration_nodes[i] = r.nodes + r.qnodes;
+    r.iteration_time[i] = clock_ms() - r.iteration_start;
+    r.nodes = r.qnodes = 0;
   }
   // An interruption leaves pushes of the line unmatched.
-  line_length = 0;
-  published_nodes.store(searched_nodes + nodes + qnodes, std::memory_order_relaxed);
+  repetitions_.clear_line();
+  published_nodes.store(r.searched_nodes + r.nodes + r.qnodes, std::memory_order_relaxed);
 }

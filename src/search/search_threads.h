@@ -35,7 +35,7 @@ class Search_Threads {
   // Raises the stop flag and returns once every helper waits again.
   void stop();
   // How many helpers are searching now (0 once stop has returned).
-  int searching();
+  int searching() const;
   // The helpers' nodes since reset_count, over every start and stop (a pause stops and
   // starts them again within one search): while they search, as each last showed them.
   std::uint64_t nodes() const;
@@ -54,7 +54,7 @@ class Search_Threads {
 
   Search_Engine& main;
   std::atomic<bool> stop_flag{false};
-  std::mutex mutex;
+  mutable std::mutex mutex;
   std::condition_variable wake, idle;
   // Raised by start: a helper that has seen a generation searches again at the next.
   std::uint64_t generation = 0;

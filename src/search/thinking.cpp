@@ -14,7 +14,8 @@ namespace {
 
 double percent(double part, double whole) { return whole == 0 ? 0.0 : part * 100.0 / whole; }
 
-void print_histogram(std::ostream& os, const char* label, const std::uint64_t (&buckets)[10]) {
+void print_histogram(std::ostream& os, const char* label,
+                     const std::uint64_t (&buckets)[HISTOGRAM_BUCKETS]) {
   double sum = 0;
   for (std::uint64_t x : buckets) sum += double(x);
   os << label;
@@ -33,10 +34,10 @@ int xboard_score(Score score) {
 }
 
 void Search_Engine::print_header(const Board& b) const {
-  if (!settings.show_thinking || settings.format == THINKING_UCI) return;
-  std::ostream& out = *settings.out;
+  if (!settings_.show_thinking || settings_.format == THINKING_UCI) return;
+  std::ostream& out = *settings_.out;
   out << b.to_fen() << std::endl;
-  if (settings.format == THINKING_XBOARD)
+  if (settings_.format == THINKING_XBOARD)
     out << "Ply    Eval    Time     Nodes   Principal Variation" << std::endl;
   else
     out << "Ply    Eval    Time     Nodes    QNodes   Principal Variation" << std::endl;
@@ -44,15 +45,15 @@ void Search_Engine::print_header(const Board& b) const {
 
 void Search_Engine::print_iteration(const Board& b, int depth, Score score,
                                     const Move_Vector& pv) const {
-  if (!settings.show_thinking) return;
+  if (!settings_.show_thinking) return;
   std::ostringstream os;
   os << std::setw(3) << depth;
-  if (settings.format == THINKING_XBOARD) {
+  if (settings_.format == THINKING_XBOARD) {
     // The protocol's integers, and the time and nodes of the whole search so far, so that
     // a front end can read the score and the counts never go down within a move.
-    const clock_ms_t elapsed = clock_ms() - start_time;
+    const clock_ms_t elapsed = clock_ms() - record_.start_time;
     os << std::setw(8) << xboard_score(score) << std::setw(8) << elapsed / 10 << std::setw(10)
-       << searched_nodes + helper_nodes();
+       << record_.searched_nodes + helper_nodes();
   } else {
     const int magnitude = std::abs(int(score));
     if (magnitude > MATE_BOUND)
@@ -60,50 +61,52 @@ void Search_Engine::print_iteration(const Board& b, int depth, Score score,
          << (MATE_SCORE - magnitude);
     else
       os << std::setw(8) << score;
-    const clock_ms_t elapsed = clock_ms() - iteration_start;
+    const clock_ms_t elapsed = clock_ms() - record_.iteration_start;
     os << std::fixed << std::setprecision(2) << std::setw(8) << double(elapsed) / 1000.0
-       << std::setw(10) << nodes << std::setw(10) << qnodes;
+       << std::setw(10) << record_.nodes << std::setw(10) << record_.qnodes;
   }
   os << "   ";
   // While pondering, the line starts with the opponent's expected move, from the game's
   // position.
-  if (settings.leading_move != NULL_MOVE)
-    os << settings.leading_board.to_san(settings.leading_move) << " ";
+  if (settings_.leading_move != NULL_MOVE)
+    os << settings_.leading_board.to_san(settings_.leading_move) << " ";
   Board position = b;
   for (int i = 0; i < pv.count; ++i) {
     os << position.to_san(pv.moves[i]) << " ";
     position.apply(pv.moves[i]);
   }
   os << '\n';
-  *settings.out << os.str() << std::flush;
+  *settings_.out << os.str() << std::flush;
 }
 
 void Search_Engine::print_statistics() const {
-  if (!settings.show_thinking || settings.format == THINKING_UCI) return;
+  if (!settings_.show_thinking || settings_.format == THINKING_UCI) return;
   std::ostringstream os;
   os << std::fixed << std::setprecision(2);
   os << '\n';
-  print_histogram(os, "pv hist: ", pv_hist);
-  print_histogram(os, "qpv hist: ", qpv_hist);
-  os << "tt hit rate " << percent(double(tt_hits), double(tt_hits + tt_misses)) << "%, "
-     << "coll rate " << percent(double(tt_collisions), double(tt_writes)) << "%, "
+  print_histogram(os, "pv hist: ", record_.pv_hist);
+  print_histogram(os, "qpv hist: ", record_.qpv_hist);
+  os << "tt hit rate "
+     << percent(double(record_.tt_hits), double(record_.tt_hits + record_.tt_misses)) << "%, "
+     << "coll rate " << percent(double(record_.tt_collisions), double(record_.tt_writes)) << "%, "
      << "ph hit " << percent(double(ph_hits), double(ph_hits + ph_misses)) << "%, "
      << "ph coll " << percent(double(ph_collisions), double(ph_writes)) << "%, "
-     << "asp: " << asp << std::endl;
-  os << "null: " << null << ", ext: " << ext << " rzr: " << rzr << ", fut: " << fut
-     << ", xft: " << xft << ", lmr: " << lmr << std::endl;
+     << "asp: " << record_.asp << std::endl;
+  os << "null: " << record_.null << ", ext: " << record_.ext << " rzr: " << record_.rzr
+     << ", fut: " << record_.fut << ", xft: " << record_.xft << ", lmr: " << record_.lmr
+     << std::endl;
   counter total_nodes = 0;
   clock_ms_t total_time = 0;
-  for (int i = 0; i <= 256; ++i) {
-    total_nodes += iteration_nodes[i];
-    total_time += iteration_time[i];
+  for (int i = 0; i <= MAX_DEPTH; ++i) {
+    total_nodes += record_.iteration_nodes[i];
+    total_time += record_.iteration_time[i];
   }
-  os << "dlt: " << dlt;
+  os << "dlt: " << record_.dlt;
   if (total_time != 0)
     os << ", " << double(total_nodes) / double(total_time) << " knps.\n";
   else
     os << "? knps.\n";
-  *settings.out << os.str() << std::flush;
+  *settings_.out << os.str() << std::flush;
 }
 
 int Search_Engine::hashfull() const {
@@ -117,11 +120,11 @@ int Search_Engine::hashfull() const {
 }
 
 void Search_Engine::print_uci_line(int depth, int k, Score score, const Move_Vector& pv) const {
-  if (!settings.show_thinking) return;
-  const clock_ms_t elapsed = clock_ms() - start_time;
+  if (!settings_.show_thinking) return;
+  const clock_ms_t elapsed = clock_ms() - record_.start_time;
   std::ostringstream os;
-  os << "info depth " << depth << " seldepth " << std::max(seldepth, depth) << " multipv " << k
-     << " score ";
+  os << "info depth " << depth << " seldepth " << std::max(record_.seldepth, depth) << " multipv "
+     << k << " score ";
   const int magnitude = std::abs(int(score));
   if (magnitude > MATE_BOUND) {
     const int plies = MATE_SCORE - magnitude;
@@ -130,22 +133,23 @@ void Search_Engine::print_uci_line(int depth, int k, Score score, const Move_Vec
     os << "cp " << score;
   }
   // The nodes of every thread, the helpers' as they last showed them.
-  const counter searched = searched_nodes + helper_nodes();
+  const counter searched = record_.searched_nodes + helper_nodes();
   os << " nodes " << searched << " nps "
      << (elapsed > 0 ? searched * 1000 / counter(elapsed) : searched) << " hashfull " << hashfull()
      << " time " << elapsed << " pv";
-  for (int i = 0; i < pv.count; ++i) os << " " << root_board.to_calg(pv.moves[i]);
+  for (int i = 0; i < pv.count; ++i) os << " " << record_.root_board.to_calg(pv.moves[i]);
   os << "\n";
-  *settings.out << os.str() << std::flush;
+  *settings_.out << os.str() << std::flush;
 }
 
 std::string Search_Engine::status_line() const {
   // stat01: centiseconds, nodes, depth, root moves left, root moves in all, the move now
   // searched.
   std::ostringstream os;
-  const int left = root_moves > root_searched ? root_moves - root_searched : 0;
-  os << "stat01: " << (clock_ms() - start_time) / 10 << " " << all_nodes() << " " << current_depth
-     << " " << left << " " << root_moves;
-  if (root_move != NULL_MOVE) os << " " << root_board.to_san(root_move);
+  const int left =
+      record_.root_moves > record_.root_searched ? record_.root_moves - record_.root_searched : 0;
+  os << "stat01: " << (clock_ms() - record_.start_time) / 10 << " " << all_nodes() << " "
+     << record_.current_depth << " " << left << " " << record_.root_moves;
+  if (record_.root_move != NULL_MOVE) os << " " << record_.root_board.to_san(record_.root_move);
   return os.str();
 }

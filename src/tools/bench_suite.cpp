@@ -32,10 +32,12 @@ struct Null_Buffer : std::streambuf {
 Bench_Result search_bench_position(Search_Engine& engine, const Bench_Position& p, int depth) {
   Null_Buffer null_buffer;
   std::ostream discard(&null_buffer);
-  const Search_Settings saved = engine.settings;
-  engine.settings.watch_input = false;
-  engine.settings.out = &discard;
-  engine.settings.err = &discard;
+  const Search_Settings saved = engine.settings();
+  Search_Settings settings = saved;
+  settings.watch_input = false;
+  settings.out = &discard;
+  settings.err = &discard;
+  engine.configure(settings);
   const Board board = Board::from_fen(std::string(p.fen), false);
   engine.set_fixed_time(1048576);
   Move_Vector pv;
@@ -43,8 +45,8 @@ Bench_Result search_bench_position(Search_Engine& engine, const Bench_Position& 
   engine.compute_pv(board, depth > 0 ? depth : p.depth, pv);
   Bench_Result result;
   result.milliseconds = clock_ms() - start;
-  for (std::uint64_t n : engine.iteration_nodes) result.nodes += n;
-  engine.settings = saved;
+  for (std::uint64_t n : engine.record().iteration_nodes) result.nodes += n;
+  engine.configure(saved);
   return result;
 }
 

@@ -36,16 +36,18 @@ void best_move_test(const Board& position, const std::string& fen, const std::st
   out << "Trying " << printable(fen) << " bm " << san << "\n";
   engine.reset();
   engine.set_fixed_time(BEST_MOVE_TIME_MS);
-  const bool watched = engine.settings.watch_input;
-  engine.settings.watch_input = false;
+  const Search_Settings saved = engine.settings();
+  Search_Settings settings = saved;
+  settings.watch_input = false;
+  engine.configure(settings);
   Move_Vector pv;
   try {
     engine.compute_pv(position, BEST_MOVE_DEPTH, pv);
   } catch (...) {
-    engine.settings.watch_input = watched;
+    engine.configure(saved);
     throw;
   }
-  engine.settings.watch_input = watched;
+  engine.configure(saved);
   out << (pv.count > 0 && pv[0] == expected ? "PASS: " : "FAIL: ") << printable(fen) << " bm "
       << san << "\n\n";
 }

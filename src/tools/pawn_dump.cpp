@@ -81,7 +81,7 @@ void dump_pawns(Board& board, Search_Engine& engine, long games, std::ostream& o
       check_stop(stop);
       const clock_ms_t start = clock_ms();
       Move_Vector pv;
-      engine.compute_pv(board, 256, pv);
+      engine.compute_pv(board, MAX_DEPTH, pv);
       engine.update_clock(clock_ms() - start);
       board.apply(pv[0]);
     }

@@ -116,7 +116,7 @@ TEST_F(Game_State_Test, TakebacksGiveBackTheMovesToTheControl) {
     run(c.setup, true);
     for (const auto& lines : c.rounds) run(lines, true);
     run(c.takeback);
-    EXPECT_EQ(Session::engine->controls.moves_remaining, c.expected) << c.name;
+    EXPECT_EQ(Session::engine->controls().moves_remaining, c.expected) << c.name;
   }
   // The next search shares the clock among the moves given back.
   run({"new", "level 40 2 0", "sd 1", "force", "go"}, true);
@@ -124,7 +124,7 @@ TEST_F(Game_State_Test, TakebacksGiveBackTheMovesToTheControl) {
   run({"force", "undo"});
   const Output next = run({"go"}, true);
   EXPECT_NE(next.err.find("moves_remaining: 40\n"), std::string::npos) << next.err;
-  EXPECT_LE(Session::engine->allocated_time, 120000 / 45);
+  EXPECT_LE(Session::engine->record().allocated_time, 120000 / 45);
 }
 
 // An en-passant square that no double step can have left, and move counters outside their

@@ -57,7 +57,7 @@ class Protocol_Test : public ::testing::Test {
 struct Snapshot {
   std::string fen = Session::board.to_fen();
   hash_t hash = Session::board.hash;
-  std::size_t positions = Session::engine->rt.size();
+  std::size_t positions = Session::engine->repetitions().positions();
   Color engine_color = Session::engine_color;
   bool running = Session::running;
   bool ponder = Session::ponder;
@@ -66,7 +66,7 @@ struct Snapshot {
   void expect_unchanged(const std::string& context) const {
     EXPECT_EQ(Session::board.to_fen(), fen) << context;
     EXPECT_EQ(Session::board.hash, hash) << context;
-    EXPECT_EQ(Session::engine->rt.size(), positions) << context;
+    EXPECT_EQ(Session::engine->repetitions().positions(), positions) << context;
     EXPECT_EQ(Session::engine_color, engine_color) << context;
     EXPECT_EQ(Session::running, running) << context;
     EXPECT_EQ(Session::ponder, ponder) << context;
@@ -132,11 +132,11 @@ TEST_F(Protocol_Test, CommandsAcceptedWithoutEffect) {
         "otim 500", "qmark", "random", "rating 2000 1800", "rejected ics",
         "result 1-0 {White mates}", "variant normal", "usermove", "move"}) {
     Snapshot before;
-    const Time_Control controls = Session::engine->controls;
+    const Time_Control controls = Session::engine->controls();
     EXPECT_EQ(run({line}), "") << line;
     before.expect_unchanged(line);
-    EXPECT_EQ(Session::engine->controls.mode, controls.mode) << line;
-    EXPECT_EQ(Session::engine->controls.time_remaining, controls.time_remaining) << line;
+    EXPECT_EQ(Session::engine->controls().mode, controls.mode) << line;
+    EXPECT_EQ(Session::engine->controls().time_remaining, controls.time_remaining) << line;
   }
 }
 
@@ -191,18 +191,18 @@ TEST_F(Protocol_Test, WhiteAndBlackChangeOnlyTheSideToMove) {
 TEST_F(Protocol_Test, NewForgetsTheGame) {
   run({"force", "usermove e2e4", "usermove e7e5", "level 40 5 0", "sd 4", "hard"});
   Session::pv = Move_Vector(Session::board.from_calg("g1f3"));
-  ASSERT_EQ(Session::engine->rt.size(), 3u);
+  ASSERT_EQ(Session::engine->repetitions().positions(), 3u);
   EXPECT_EQ(run({"new"}), "");
   EXPECT_EQ(Session::board.to_fen(), START_FEN);
-  EXPECT_EQ(Session::engine->rt.size(), 1u);  // the new game's first position
-  EXPECT_EQ(Session::engine->rep_count(Session::board), 1);
+  EXPECT_EQ(Session::engine->repetitions().positions(), 1u);  // the new game's first position
+  EXPECT_EQ(Session::engine->repetitions().count(Session::board), 1);
   EXPECT_EQ(Session::pv.count, 0);
   EXPECT_EQ(Session::engine_color, BLACK);
   EXPECT_TRUE(Session::running);
   EXPECT_TRUE(Session::ponder);
-  EXPECT_EQ(Session::engine->controls.mode, EXACT);
-  EXPECT_EQ(Session::engine->controls.fixed_depth, -1);
-  EXPECT_EQ(Session::engine->controls.time_remaining, -1);
+  EXPECT_EQ(Session::engine->controls().mode, EXACT);
+  EXPECT_EQ(Session::engine->controls().fixed_depth, -1);
+  EXPECT_EQ(Session::engine->controls().time_remaining, -1);
 }
 
 // A number outside the 32-bit range, or one whose conversion to milliseconds leaves it, is
@@ -310,7 +310,7 @@ TEST_F(Protocol_Test, NumbersAtTheEdgesOfTheRangeAreAccepted) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(run({c.line}), "") << c.line;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.line;
-    EXPECT_EQ(Session::engine->controls.*c.field, c.value) << c.line;
+    EXPECT_EQ(Session::engine->controls().*c.field, c.value) << c.line;
   }
 }
 
@@ -361,12 +361,12 @@ TEST_F(Protocol_Test, LegalMovesArePlayedAsGenerated) {
   };
   for (const Case& c : cases) {
     run({"new", "force", std::string("setboard ") + c.fen});
-    const std::size_t positions = Session::engine->rt.size();
+    const std::size_t positions = Session::engine->repetitions().positions();
     EXPECT_EQ(run({std::string("usermove ") + c.word}), "") << c.fen << " " << c.word;
     EXPECT_EQ(Session::board.to_fen(), c.after) << c.fen << " " << c.word;
     EXPECT_EQ(Session::board.hash, Session::board.compute_hash()) << c.word;
-    EXPECT_EQ(Session::engine->rt.size(), positions + 1) << c.word;
-    EXPECT_EQ(Session::engine->rep_count(Session::board), 1) << c.word;
+    EXPECT_EQ(Session::engine->repetitions().positions(), positions + 1) << c.word;
+    EXPECT_EQ(Session::engine->repetitions().count(Session::board), 1) << c.word;
   }
 }
 
@@ -460,7 +460,7 @@ TEST_F(Protocol_Test, ThirdRepetitionEndsTheGame) {
   run({"new", "force"});
   for (const char* m : {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"})
     EXPECT_EQ(run({std::string("usermove ") + m}), "") << m;
-  EXPECT_EQ(Session::engine->rep_count(Session::board), 2);
+  EXPECT_EQ(Session::engine->repetitions().count(Session::board), 2);
   run({"go"});  // the engine would play on from here
   EXPECT_EQ(run({"usermove f6g8"}), "1/2-1/2 {Draw}\n");
   EXPECT_EQ(Session::board.to_fen(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 8 5");
@@ -482,7 +482,7 @@ TEST_F(Protocol_Test, StaleExpectedReplyStopsPondering) {
   Session::work();
   EXPECT_EQ(Session::pv.count, 0);
   EXPECT_EQ(Session::board.to_fen(), "4k3/8/8/8/8/8/8/4K3 b - - 0 1");
-  EXPECT_EQ(Session::engine->rt.size(), 1u);  // the position set, nothing more
+  EXPECT_EQ(Session::engine->repetitions().positions(), 1u);  // the position set, nothing more
 }
 
 TEST_F(Protocol_Test, WorkDoesNothingWhenFrozenOrOver) {
@@ -536,15 +536,15 @@ TEST_F(Protocol_Test, PauseKeepsTheEngineFromThinking) {
 TEST_F(Protocol_Test, TakebackReturnsToTheStateBeforeThePly) {
   run({"new", "force", "usermove e2e4"});
   const std::string after_e4 = Session::board.to_fen();
-  const std::size_t positions = Session::engine->rt.size();
+  const std::size_t positions = Session::engine->repetitions().positions();
   run({"usermove e7e5", "usermove g1f3"});
   EXPECT_EQ(run({"remove"}), "");
   EXPECT_EQ(Session::board.to_fen(), after_e4);
-  EXPECT_EQ(Session::engine->rt.size(), positions);
-  EXPECT_EQ(Session::engine->rep_count(Session::board), 1);
+  EXPECT_EQ(Session::engine->repetitions().positions(), positions);
+  EXPECT_EQ(Session::engine->repetitions().count(Session::board), 1);
   EXPECT_EQ(run({"undo"}), "");
   EXPECT_EQ(Session::board.to_fen(), START_FEN);
-  EXPECT_EQ(Session::engine->rt.size(), 1u);
+  EXPECT_EQ(Session::engine->repetitions().positions(), 1u);
   // Nothing left to take back: refused, nothing changed.
   Snapshot before;
   EXPECT_EQ(run({"undo"}), "Error (no move to take back): undo\n");
@@ -604,7 +604,7 @@ TEST_F(Protocol_Test, SetboardOfALaterPositionKeepsThePositionsBeforeIt) {
   EXPECT_EQ(Session::board.hash, Board::from_fen(after_e4, false).hash);
   run({std::string("setboard ") + after_e6, std::string("setboard ") + after_d5});
   EXPECT_EQ(Session::history.size(), 4u);
-  EXPECT_EQ(Session::engine->rt.size(), 5u);
+  EXPECT_EQ(Session::engine->repetitions().positions(), 5u);
   EXPECT_EQ(run({"fen"}), std::string(after_d5) + "\n");
   EXPECT_EQ(run({"remove"}), "");
   EXPECT_EQ(Session::board.to_fen(),
@@ -613,7 +613,7 @@ TEST_F(Protocol_Test, SetboardOfALaterPositionKeepsThePositionsBeforeIt) {
   EXPECT_EQ(Session::board.to_fen(), after_e4);
   EXPECT_EQ(run({"undo"}), "");
   EXPECT_EQ(Session::board.to_fen(), start);
-  EXPECT_EQ(Session::engine->rt.size(), 1u);
+  EXPECT_EQ(Session::engine->repetitions().positions(), 1u);
   EXPECT_EQ(run({"undo"}), "Error (no move to take back): undo\n");
   struct Case {
     const char* before;
@@ -639,7 +639,7 @@ TEST_F(Protocol_Test, SetboardOfALaterPositionKeepsThePositionsBeforeIt) {
   for (const Case& c : cases) {
     run({"new", "force", std::string("setboard ") + c.before, std::string("setboard ") + c.after});
     EXPECT_EQ(Session::history.size(), c.plies) << c.after;
-    EXPECT_EQ(Session::engine->rt.size(), c.plies + 1) << c.after;
+    EXPECT_EQ(Session::engine->repetitions().positions(), c.plies + 1) << c.after;
     EXPECT_EQ(Session::board.to_fen(), c.after);
     if (c.plies == 0) {
       EXPECT_EQ(run({"undo"}), "Error (no move to take back): undo\n") << c.after;
@@ -662,7 +662,7 @@ TEST_F(Protocol_Test, SetboardOfALaterPositionKeepsThePositionsBeforeIt) {
                          "rnbqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 7 4",
                          "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 8 5"};
   for (const char* fen : dance) EXPECT_EQ(run({std::string("setboard ") + fen}), "") << fen;
-  EXPECT_EQ(Session::engine->rep_count(Session::board), 3);
+  EXPECT_EQ(Session::engine->repetitions().count(Session::board), 3);
 }
 
 TEST_F(Protocol_Test, MemoryAndHashSizeTheTable) {

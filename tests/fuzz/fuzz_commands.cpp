@@ -103,7 +103,7 @@ void check_board() {
 }
 
 void bound_search() {
-  const int32 depth = Session::engine->controls.fixed_depth;
+  const int32 depth = Session::engine->controls().fixed_depth;
   if (depth < 1 || depth > SEARCH_DEPTH) Session::engine->set_fixed_depth(SEARCH_DEPTH);
 }
 

@@ -1,5 +1,5 @@
-// The time-control record: its setters, the clock bookkeeping after a move and the time
-// allocation of a search (with its trace on standard error).
+// The time-control record: its setters, the clock bookkeeping after a move, the time
+// allocation of a search (with its trace), and the deadline's rule.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -8,14 +8,9 @@
 
 #include "front/session.h"
 #include "search/search_engine.h"
+#include "search_parts.h"
 
 namespace {
-
-struct Captured_Stderr {
-  std::ostringstream text;
-  std::streambuf* saved = std::cerr.rdbuf(text.rdbuf());
-  ~Captured_Stderr() { std::cerr.rdbuf(saved); }
-};
 
 std::unique_ptr<Search_Engine> fresh_engine() { return std::make_unique<Search_Engine>(); }
 
@@ -37,45 +32,45 @@ TEST(Time_Control_Setters, ResetGivesExactWithEverythingUnset) {
   e->set_level(40, 300000, 5);
   e->set_fixed_depth(9);
   e->reset();
-  expect_controls(e->controls, EXACT, -1, -1, -1, -1, -1, -1, -1);
-  EXPECT_EQ(e->allocated_time, 1);
-  EXPECT_EQ(e->deadline, -1);
-  EXPECT_FALSE(e->interrupted);
+  expect_controls(e->controls(), EXACT, -1, -1, -1, -1, -1, -1, -1);
+  EXPECT_EQ(e->record().allocated_time, 1);
+  EXPECT_EQ(e->record().deadline, -1);
+  EXPECT_FALSE(e->record().interrupted);
 }
 
 TEST(Time_Control_Setters, LevelFixedTimeDepthAndClock) {
   auto e = fresh_engine();
   e->set_fixed_depth(7);
   e->set_level(40, 300000, 0);
-  expect_controls(e->controls, CONVENTIONAL, 40, 300000, 0, -1, 7, 300000, 40);
+  expect_controls(e->controls(), CONVENTIONAL, 40, 300000, 0, -1, 7, 300000, 40);
   // A zero base time and a zero moves count leave the clock fields as they were; a
   // positive increment selects ICS.
   e->set_level(0, 0, 12);
-  expect_controls(e->controls, ICS, 0, 0, 12, -1, 7, 300000, 40);
+  expect_controls(e->controls(), ICS, 0, 0, 12, -1, 7, 300000, 40);
   e->set_fixed_time(5000);
-  expect_controls(e->controls, EXACT, -1, -1, -1, 5000, 7, -1, -1);
+  expect_controls(e->controls(), EXACT, -1, -1, -1, 5000, 7, -1, -1);
   e->set_time_remaining(123450);
-  expect_controls(e->controls, EXACT, -1, -1, -1, 5000, 7, 123450, -1);
+  expect_controls(e->controls(), EXACT, -1, -1, -1, 5000, 7, 123450, -1);
   e->set_fixed_depth(3);
-  expect_controls(e->controls, EXACT, -1, -1, -1, 5000, 3, 123450, -1);
+  expect_controls(e->controls(), EXACT, -1, -1, -1, 5000, 3, 123450, -1);
 }
 
 TEST(Time_Control_Bookkeeping, ClockNeverGoesNegativeAndMovesRefill) {
   auto e = fresh_engine();
   e->set_level(2, 1000, 0);
   e->update_clock(300);
-  EXPECT_EQ(e->controls.time_remaining, 700);
-  EXPECT_EQ(e->controls.moves_remaining, 1);
+  EXPECT_EQ(e->controls().time_remaining, 700);
+  EXPECT_EQ(e->controls().moves_remaining, 1);
   e->update_clock(700);  // not less than the clock: the clock reads 0
-  EXPECT_EQ(e->controls.time_remaining, 0);
-  EXPECT_EQ(e->controls.moves_remaining, 0);
+  EXPECT_EQ(e->controls().time_remaining, 0);
+  EXPECT_EQ(e->controls().moves_remaining, 0);
   e->update_clock(5);  // the move after the control is searched with 0, then refilled
-  EXPECT_EQ(e->controls.time_remaining, 0);
-  EXPECT_EQ(e->controls.moves_remaining, 2);
+  EXPECT_EQ(e->controls().time_remaining, 0);
+  EXPECT_EQ(e->controls().moves_remaining, 2);
   e->reset();
   e->update_clock(0);  // an unset clock (-1) becomes 0
-  EXPECT_EQ(e->controls.time_remaining, 0);
-  EXPECT_EQ(e->controls.moves_remaining, -1);
+  EXPECT_EQ(e->controls().time_remaining, 0);
+  EXPECT_EQ(e->controls().moves_remaining, -1);
 }
 
 struct Allocation_Case {
@@ -99,43 +94,41 @@ TEST(Time_Allocation, ConventionalBudgets) {
                  << c.time_remaining << " ms, " << c.moves_remaining << " moves");
     auto e = fresh_engine();
     e->set_level(40, 300000, 0);
-    e->controls.time_remaining = c.time_remaining;
-    e->controls.moves_remaining = c.moves_remaining;
-    e->interrupted = true;
-    Captured_Stderr err;
-    const clock_ms_t before = clock_ms();
-    e->new_deadline();
-    const clock_ms_t after = clock_ms();
-    EXPECT_EQ(e->allocated_time, c.allocated);
-    EXPECT_EQ(e->deadline, e->start_time + c.allocated);
-    EXPECT_GE(e->start_time, before);
-    EXPECT_LE(e->start_time, after);
-    EXPECT_FALSE(e->interrupted);
-    EXPECT_EQ(err.text.str(), c.trace);
+    Time_Control controls = e->controls();
+    controls.time_remaining = c.time_remaining;
+    controls.moves_remaining = c.moves_remaining;
+    std::ostringstream trace;
+    const Time_Budget t = allocate_time(controls, 1000, trace);
+    EXPECT_EQ(t.allocated, c.allocated);
+    EXPECT_EQ(t.deadline, 1000 + c.allocated);
+    EXPECT_EQ(t.iteration_nodes, 0u);
+    EXPECT_EQ(trace.str(), c.trace);
   }
 }
 
 TEST(Time_Allocation, ModesOtherThanConventional) {
   auto e = fresh_engine();
-  Captured_Stderr err;
-  e->new_deadline();  // after reset: EXACT with no fixed time, a node budget and no deadline
-  EXPECT_EQ(e->allocated_time, -1);
-  EXPECT_EQ(e->deadline, -1);
-  EXPECT_EQ(e->iteration_node_budget, Search_Engine::NO_TIME_NODE_BUDGET);
+  std::ostringstream trace;
+  // After reset: EXACT with no fixed time, a node budget and no deadline.
+  Time_Budget t = allocate_time(e->controls(), 1000, trace);
+  EXPECT_EQ(t.allocated, -1);
+  EXPECT_EQ(t.deadline, -1);
+  EXPECT_EQ(t.iteration_nodes, NO_TIME_NODE_BUDGET);
   e->set_fixed_time(5000);
-  e->new_deadline();
-  EXPECT_EQ(e->allocated_time, 5000);
-  EXPECT_EQ(e->deadline, e->start_time + 5000);
-  EXPECT_EQ(e->iteration_node_budget, 0u);
-  e->controls.mode = UNLIMITED;
-  e->new_deadline();
-  EXPECT_EQ(e->allocated_time, -1);
-  EXPECT_EQ(e->deadline, -1);
+  t = allocate_time(e->controls(), 1000, trace);
+  EXPECT_EQ(t.allocated, 5000);
+  EXPECT_EQ(t.deadline, 6000);
+  EXPECT_EQ(t.iteration_nodes, 0u);
+  Time_Control unlimited = e->controls();
+  unlimited.mode = UNLIMITED;
+  t = allocate_time(unlimited, 1000, trace);
+  EXPECT_EQ(t.allocated, -1);
+  EXPECT_EQ(t.deadline, -1);
   // ICS uses the conventional rule; the increment plays no part.
   e->set_level(0, 60000, 30);
-  e->new_deadline();
-  EXPECT_EQ(e->allocated_time, 2399);
-  EXPECT_EQ(err.text.str(), "");
+  t = allocate_time(e->controls(), 1000, trace);
+  EXPECT_EQ(t.allocated, 2399);
+  EXPECT_EQ(trace.str(), "");
 }
 
 TEST(Time_Allocation, NegativeClockGetsASmallBudget) {
@@ -143,37 +136,85 @@ TEST(Time_Allocation, NegativeClockGetsASmallBudget) {
   for (int32 mode_increment : {0, 5}) {
     auto e = fresh_engine();
     e->set_level(0, 0, mode_increment);
-    ASSERT_EQ(e->controls.time_remaining, -1);
-    Captured_Stderr err;
-    e->new_deadline();
-    EXPECT_GT(e->allocated_time, 0);
-    EXPECT_LE(e->allocated_time, 1000);
-    EXPECT_EQ(e->deadline, e->start_time + e->allocated_time);
+    ASSERT_EQ(e->controls().time_remaining, -1);
+    std::ostringstream trace;
+    const Time_Budget t = allocate_time(e->controls(), 1000, trace);
+    EXPECT_GT(t.allocated, 0);
+    EXPECT_LE(t.allocated, 1000);
+    EXPECT_EQ(t.deadline, 1000 + t.allocated);
   }
 }
 
-TEST(Poll, PassedDeadlineInterrupts) {
+// A search takes its budget from the clock when it starts: the trace goes to the settings'
+// error stream, and the deadline counts from the search's start.
+TEST(Time_Allocation, ASearchStartsItsClock) {
   auto e = fresh_engine();
-  e->deadline = clock_ms() - 5;
-  e->interrupted = false;
-  // In the first iteration the deadline waits for a first budget of nodes.
-  e->completed_iterations = 0;
-  EXPECT_NO_THROW(e->poll());
-  EXPECT_FALSE(e->interrupted);
-  e->completed_iterations = 1;
+  e->set_level(40, 60000, 0);
+  std::ostringstream err;
+  Search_Settings settings;
+  settings.err = &err;
+  settings.show_thinking = false;
+  e->configure(settings);
+  const clock_ms_t before = clock_ms();
+  Move_Vector pv;
+  e->compute_pv(Board(), 1, pv);
+  const Search_Record& r = e->record();
+  EXPECT_EQ(r.allocated_time, 1333);
+  EXPECT_GE(r.start_time, before);
+  EXPECT_LE(r.start_time, clock_ms());
+  EXPECT_EQ(r.deadline, r.start_time + 1333);
+  EXPECT_EQ(err.str(), "time_remaining: 60000\nmoves_remaining: 40\ntime allocated: 1333\n");
+}
+
+// A passed deadline ends the search once the iterations up to the minimum depth are complete;
+// in the first iteration, also once it has used its first budget of nodes.
+TEST(Deadline, PassedDeadlineEndsTheSearch) {
+  const struct {
+    clock_ms_t deadline;
+    int completed, min_depth;
+    Search_Record::counter nodes;
+    bool ends;
+  } cases[] = {
+      {995, 0, 1, 10, false},                        // the first iteration gives the move
+      {995, 0, 1, NO_TIME_NODE_BUDGET - 11, false},  // with the quiescence nodes, one short
+      {995, 0, 1, NO_TIME_NODE_BUDGET - 10, true},   // the first budget used
+      {995, 0, 4, NO_TIME_NODE_BUDGET - 10, true},
+      {995, 1, 1, 10, true},
+      {995, 3, 4, 10 * NO_TIME_NODE_BUDGET, false},  // the minimum depth not yet complete
+      {995, 4, 4, 10, true},
+      {1000, 1, 1, 10, true},   // reached
+      {1001, 1, 1, 10, false},  // not yet
+      {-1, 9, 1, 10, false},    // no deadline
+  };
+  for (const auto& c : cases) {
+    Search_Record r;
+    r.deadline = c.deadline;
+    r.completed_iterations = c.completed;
+    r.nodes = c.nodes;
+    r.qnodes = 10;
+    EXPECT_EQ(r.past_deadline(1000, c.min_depth), c.ends)
+        << c.deadline << " " << c.completed << " " << c.min_depth << " " << c.nodes;
+  }
+}
+
+// The poll throws out of a search whose deadline has passed, and marks it interrupted.
+TEST(Poll, PassedDeadlineInterrupts) {
+  auto engine = fresh_engine();
+  Search_Parts e{*engine};
+  e.record().deadline = clock_ms() - 5;
+  e.record().completed_iterations = 1;
   try {
-    e->poll();
+    e.poll();
     FAIL() << "the poll should have thrown";
   } catch (int code) {
-    EXPECT_EQ(code, 1);
+    EXPECT_EQ(code, SEARCH_INTERRUPTED);
   }
-  EXPECT_TRUE(e->interrupted);
+  EXPECT_TRUE(engine->record().interrupted);
   // No deadline and no input watched: the search goes on.
-  e->deadline = -1;
-  e->interrupted = false;
-  e->settings.watch_input = false;
-  EXPECT_NO_THROW(e->poll());
-  EXPECT_FALSE(e->interrupted);
+  e.record().deadline = -1;
+  e.record().interrupted = false;
+  EXPECT_NO_THROW(e.poll());
+  EXPECT_FALSE(engine->record().interrupted);
 }
 
 }  // namespace

@@ -30,11 +30,11 @@ TEST_F(Node_Rules, ExtensionsAddUp) {
       {&b, "c6d7", 1, capture_on_d7, 3},                  // all three
   };
   for (const Case& c : cases) {
-    engine->current_move[c.ply > 0 ? c.ply - 1 : 0] = c.previous;
-    engine->ext = 0;
-    EXPECT_EQ(engine->compute_extension(*c.board, move_of(*c.board, c.move), c.ply), c.extension)
+    parts().current_move()[c.ply > 0 ? c.ply - 1 : 0] = c.previous;
+    record().ext = 0;
+    EXPECT_EQ(parts().compute_extension(*c.board, move_of(*c.board, c.move), c.ply), c.extension)
         << c.move << " at ply " << c.ply;
-    EXPECT_EQ(engine->ext, Search_Engine::counter(c.extension));
+    EXPECT_EQ(record().ext, Search_Engine::counter(c.extension));
   }
 }
 
@@ -55,10 +55,9 @@ TEST_F(Node_Rules, NullMoveNeedsTwelvePiecesAndNoCheck) {
     Score scores[2];
     for (int null_ok = 0; null_ok < 2; ++null_ok) {
       engine->reset();
-      engine->nodes = engine->qnodes = engine->null = 0;
       Move_Vector pv;
-      scores[null_ok] = engine->search(position(c.fen), 4, 1, pv, -200, -199, null_ok == 1);
-      nodes[null_ok] = engine->nodes + engine->qnodes;
+      scores[null_ok] = parts().search(position(c.fen), 4, 1, pv, -200, -199, null_ok == 1);
+      nodes[null_ok] = record().nodes + record().qnodes;
     }
     EXPECT_EQ(nodes[1] < nodes[0], c.tried) << c.fen << ": " << nodes[1] << " " << nodes[0];
     if (!c.tried) {
@@ -72,16 +71,14 @@ TEST_F(Node_Rules, LateQuietMovesAreReduced) {
   // A quiet middlegame position searched at depth 3 with a window the late moves fail
   // low against: some are settled by the reduced search alone.
   const Board b = position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
-  engine->lmr = 0;
   Move_Vector pv;
-  engine->search(b, 3, 1, pv, 20, 21, false);
-  EXPECT_GT(engine->lmr, 0u);
+  parts().search(b, 3, 1, pv, 20, 21, false);
+  EXPECT_GT(record().lmr, 0u);
   // At depth 2 nothing is reduced.
   engine->reset();
-  engine->lmr = 0;
   pv.count = 0;
-  engine->search(b, 2, 1, pv, 20, 21, false);
-  EXPECT_EQ(engine->lmr, 0u);
+  parts().search(b, 2, 1, pv, 20, 21, false);
+  EXPECT_EQ(record().lmr, 0u);
 }
 
 }  // namespace

@@ -42,12 +42,12 @@ TEST_F(Search_Test, NoTimeSetStopsAtTheFirstIterationOverItsNodeBudget) {
     // stops the search.
     engine = std::make_unique<Search_Engine>();
     Move_Vector pv;
-    search_to(search_test::position(fen), 256, pv);
-    EXPECT_TRUE(engine->interrupted) << fen;
+    search_to(search_test::position(fen), MAX_DEPTH, pv);
+    EXPECT_TRUE(engine->record().interrupted) << fen;
     // The counters of the cut iteration stand where the poll threw.
-    const Search_Engine::counter used = engine->nodes + engine->qnodes;
-    EXPECT_GE(used, Search_Engine::NO_TIME_NODE_BUDGET) << fen;
-    EXPECT_LT(used, Search_Engine::NO_TIME_NODE_BUDGET + Search_Engine::POLL_INTERVAL) << fen;
+    const Search_Engine::counter used = engine->record().nodes + engine->record().qnodes;
+    EXPECT_GE(used, NO_TIME_NODE_BUDGET) << fen;
+    EXPECT_LT(used, NO_TIME_NODE_BUDGET + POLL_INTERVAL) << fen;
   }
 }
 
@@ -62,7 +62,7 @@ TEST_F(Search_Test, CutFirstIterationStillGivesALegalMove) {
       engine->set_fixed_time(0);
     }
     Move_Vector pv;
-    search_to(b, 256, pv);  // the deadline passes long before the first iteration ends
+    search_to(b, MAX_DEPTH, pv);  // the deadline passes long before the first iteration ends
     ASSERT_GT(pv.count, 0);
     Board copy = b;
     EXPECT_TRUE(copy.apply(pv.moves[0])) << b.to_calg(pv.moves[0]);
@@ -77,9 +77,9 @@ TEST_F(Search_Test, EmptyClockStillSearchesTheFirstIteration) {
     engine->set_level(0, 300000, 0);
     engine->set_time_remaining(0);
     Move_Vector pv;
-    search_to(search_test::position(fen), 256, pv);
+    search_to(search_test::position(fen), MAX_DEPTH, pv);
     ASSERT_GT(pv.count, 0) << fen;
-    EXPECT_GE(engine->iteration_nodes[1], Search_Engine::counter(1)) << fen;
+    EXPECT_GE(engine->record().iteration_nodes[1], Search_Engine::counter(1)) << fen;
   }
 }
 
@@ -96,10 +96,10 @@ TEST_F(Search_Test, EmptyClockStillSearchesTheMinimumDepth) {
         engine->set_level(0, 300000, 0);
         engine->set_time_remaining(0);
       }
-      engine->settings.min_depth = min_depth;
+      change_settings([min_depth](Search_Settings& s) { s.min_depth = min_depth; });
       Move_Vector pv;
-      search_to(b, 256, pv);
-      EXPECT_EQ(engine->completed_iterations, min_depth) << fixed_time;
+      search_to(b, MAX_DEPTH, pv);
+      EXPECT_EQ(engine->record().completed_iterations, min_depth) << fixed_time;
       ASSERT_GT(pv.count, 0);
     }
   }
@@ -111,10 +111,10 @@ TEST_F(Search_Test, FixedTimeEndsARunOfSmallIterations) {
   const Board b = search_test::position("5k2/6pp/p1qN4/1p1p4/3P4/2PKP2Q/PP3r2/3R4 b - - 0 1");
   engine->set_fixed_time(20);
   Move_Vector pv;
-  search_to(b, 256, pv);
+  search_to(b, MAX_DEPTH, pv);
   // However slow the machine, 20 ms are not 256 iterations: the deadline ended the search.
-  EXPECT_LT(engine->completed_iterations, 256);
-  EXPECT_TRUE(engine->interrupted);
+  EXPECT_LT(engine->record().completed_iterations, MAX_DEPTH);
+  EXPECT_TRUE(engine->record().interrupted);
   ASSERT_GT(pv.count, 0);
 }
 

@@ -11,17 +11,18 @@ using namespace search_test;
 
 class Ordering : public Search_Test {
  protected:
+  Ordering_Tables& tables() { return parts().ordering(); }
   int32 score_of(const Board& b, int ply, const std::string& calg) {
     const Move_Vector moves(b);
     int32 scores[256];
-    engine->score_moves(b, ply, moves, scores);
+    parts().score_moves(b, ply, moves, scores);
     for (int i = 0; i < moves.count; ++i)
       if (b.to_calg(moves.moves[i]) == calg) return scores[i];
     ADD_FAILURE() << "no move " << calg;
     return 0;
   }
   void store_table_move(const Board& b, const std::string& calg) {
-    engine->tt_update(b, 1, 0, Move_Vector(move_of(b, calg)), 0, -1, 1);
+    parts().tt_update(b, 1, 0, Move_Vector(move_of(b, calg)), 0, -1, 1);
   }
 };
 
@@ -51,39 +52,39 @@ TEST_F(Ordering, TableMoveKillersAndRecapture) {
   const Move quiet = move_of(b, "c3b1"), other = move_of(b, "h1h2"), losing = move_of(b, "d1d5");
   // The table move scores 150000 even when it is a losing capture or a killer.
   store_table_move(b, "d1d5");
-  engine->killers[3] = losing;
+  tables().killers[3] = losing;
   EXPECT_EQ(score_of(b, 3, "d1d5"), 150000);
   engine->reset();
-  EXPECT_EQ(engine->tt_move(b), NULL_MOVE);
+  EXPECT_EQ(parts().tt_move(b), NULL_MOVE);
 
-  engine->killers[5] = quiet;
-  engine->killers[3] = other;
-  engine->killers2[5] = other;
+  tables().killers[5] = quiet;
+  tables().killers[3] = other;
+  tables().killers2[5] = other;
   EXPECT_EQ(score_of(b, 5, "c3b1"), 25000);
   EXPECT_EQ(score_of(b, 5, "h1h2"), 24999);  // killers two plies up before killers2
-  engine->killers[3] = NULL_MOVE;
+  tables().killers[3] = NULL_MOVE;
   EXPECT_EQ(score_of(b, 5, "h1h2"), 10000);
-  engine->killers2[5] = NULL_MOVE;
-  engine->killers2[3] = other;
+  tables().killers2[5] = NULL_MOVE;
+  tables().killers2[3] = other;
   EXPECT_EQ(score_of(b, 5, "h1h2"), 9999);
   // Plies 0 and 1 never look two plies up.
-  engine->killers[0] = other;
+  tables().killers[0] = other;
   EXPECT_EQ(score_of(b, 2, "h1h2"), 24999);
   EXPECT_EQ(score_of(b, 1, "h1h2"), 0);
 
   // A losing capture that is a killer scores its SEE plus the killer bonus.
-  engine->killers[4] = losing;
+  tables().killers[4] = losing;
   EXPECT_EQ(score_of(b, 4, "d1d5"), -550 + 25000);
 
   // Mate killers of this ply and two plies up.
-  engine->mate_killers[6] = quiet;
-  engine->mate_killers[4] = other;
+  tables().mate_killers[6] = quiet;
+  tables().mate_killers[4] = other;
   EXPECT_EQ(score_of(b, 6, "c3b1"), 125000);
   EXPECT_EQ(score_of(b, 6, "h1h2"), 124999);
 
   // A capture onto the square the previous move went to: SEE + 50000, even when that
   // move was no capture and the SEE is negative.
-  engine->current_move[7] = Move(60, 35, BLACK, KING);  // any move ending on d5
+  parts().current_move()[7] = Move(60, 35, BLACK, KING);  // any move ending on d5
   EXPECT_EQ(score_of(b, 8, "d1d5"), -550 + 50000);
   EXPECT_EQ(score_of(b, 8, "c3d5"), 100 + 50000);
   // Captures elsewhere: SEE + 100000 when winning, 50000 when even.
@@ -97,18 +98,18 @@ TEST_F(Ordering, HistoryScaleAndStableOrder) {
   const Board b = position("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
   // With all history zero the generation order stays.
   Move_Vector generated(b), ordered(b);
-  engine->order_moves(b, 0, ordered);
+  parts().order_moves(b, 0, ordered);
   ASSERT_EQ(generated.count, ordered.count);
   for (int i = 0; i < generated.count; ++i) EXPECT_EQ(generated.moves[i], ordered.moves[i]);
 
   const Move a1a5 = move_of(b, "a1a5"), a1a3 = move_of(b, "a1a3");
-  engine->history_update(3, 0, a1a5, 0);  // +8
-  engine->history_update(1, 0, a1a3, 0);  // +2
-  EXPECT_EQ(engine->history[0][32], 8u);
-  EXPECT_EQ(engine->history_max, 8u);
+  tables().history_update(3, 0, a1a5, 0);  // +8
+  tables().history_update(1, 0, a1a3, 0);  // +2
+  EXPECT_EQ(tables().history[0][32], 8u);
+  EXPECT_EQ(tables().history_max, 8u);
   EXPECT_EQ(score_of(b, 0, "a1a5"), 100);
   EXPECT_EQ(score_of(b, 0, "a1a3"), 25);
-  engine->order_moves(b, 0, ordered);
+  parts().order_moves(b, 0, ordered);
   EXPECT_EQ(ordered.moves[0], a1a5);
   EXPECT_EQ(ordered.moves[1], a1a3);
   // The moves of equal score follow in generation order.
@@ -134,9 +135,9 @@ TEST_F(Ordering, MovesChosenOneByOneFollowTheSortedOrder) {
         picked.push(m);
         sorted_scores[i] = picked_scores[i] = int32(next()) - 3;
       }
-      Search_Engine::sort_by_score(sorted, sorted_scores);
+      sort_by_score(sorted, sorted_scores);
       for (int i = 0; i < n; ++i) {
-        const Move m = Search_Engine::next_best(picked, picked_scores, i);
+        const Move m = next_best(picked, picked_scores, i);
         ASSERT_EQ(m.word(), sorted.moves[i].word()) << n << " moves, index " << i;
         ASSERT_EQ(picked_scores[i], sorted_scores[i]) << n << " moves, index " << i;
       }
@@ -180,9 +181,9 @@ TEST_F(Ordering, HistoryWeightsForDeepSearches) {
   } cases[] = {{0, 1}, {1, 2}, {10, 1024}, {30, 1u << 30}, {31, 1u << 30}, {200, 1u << 30}};
   for (const Case& c : cases) {
     engine->reset();
-    engine->history_update(c.depth, 0, m, 0);
-    EXPECT_EQ(engine->history[12][28], c.weight) << c.depth;
-    EXPECT_EQ(engine->history_max, c.weight) << c.depth;
+    tables().history_update(c.depth, 0, m, 0);
+    EXPECT_EQ(tables().history[12][28], c.weight) << c.depth;
+    EXPECT_EQ(tables().history_max, c.weight) << c.depth;
   }
 }
 
@@ -190,47 +191,47 @@ TEST_F(Ordering, CutOffsAndKillers) {
   const Move quiet1(1, 18, WHITE, KNIGHT), quiet2(6, 21, WHITE, KNIGHT);
   const Move capture(12, 21, WHITE, PAWN, KNIGHT), promotion(48, 56, WHITE, PAWN, NULL_KIND, QUEEN);
   // The first move of the list changes nothing.
-  engine->collect_fail_high(3, quiet1, 100, 0);
-  EXPECT_EQ(engine->killers[3].word(), 0u);
+  tables().collect_fail_high(3, quiet1, 100, 0);
+  EXPECT_EQ(tables().killers[3].word(), 0u);
   // Captures and queen promotions are no killers.
-  engine->collect_fail_high(3, capture, 100, 2);
-  engine->collect_fail_high(3, promotion, 100, 2);
-  EXPECT_EQ(engine->killers[3].word(), 0u);
-  engine->collect_fail_high(3, quiet1, 100, 2);
-  EXPECT_EQ(engine->killers[3], quiet1);
-  engine->collect_fail_high(3, quiet1, 100, 2);  // the same killer again: nothing moves
-  EXPECT_EQ(engine->killers2[3].word(), 0u);
-  engine->collect_fail_high(3, quiet2, 100, 5);
-  EXPECT_EQ(engine->killers[3], quiet2);
-  EXPECT_EQ(engine->killers2[3], quiet1);
+  tables().collect_fail_high(3, capture, 100, 2);
+  tables().collect_fail_high(3, promotion, 100, 2);
+  EXPECT_EQ(tables().killers[3].word(), 0u);
+  tables().collect_fail_high(3, quiet1, 100, 2);
+  EXPECT_EQ(tables().killers[3], quiet1);
+  tables().collect_fail_high(3, quiet1, 100, 2);  // the same killer again: nothing moves
+  EXPECT_EQ(tables().killers2[3].word(), 0u);
+  tables().collect_fail_high(3, quiet2, 100, 5);
+  EXPECT_EQ(tables().killers[3], quiet2);
+  EXPECT_EQ(tables().killers2[3], quiet1);
   // A winning mate score sets the mate killer; a capture there changes nothing else.
-  engine->collect_fail_high(4, capture, 19990, 1);
-  EXPECT_EQ(engine->mate_killers[4], capture);
-  EXPECT_EQ(engine->killers[4].word(), 0u);
+  tables().collect_fail_high(4, capture, 19990, 1);
+  EXPECT_EQ(tables().mate_killers[4], capture);
+  EXPECT_EQ(tables().killers[4].word(), 0u);
   // The same mate killer again goes on to the killer rule.
-  engine->collect_fail_high(4, quiet1, 19990, 1);
-  engine->collect_fail_high(4, quiet1, 19990, 1);
-  EXPECT_EQ(engine->mate_killers[4], quiet1);
-  EXPECT_EQ(engine->killers[4], quiet1);
+  tables().collect_fail_high(4, quiet1, 19990, 1);
+  tables().collect_fail_high(4, quiet1, 19990, 1);
+  EXPECT_EQ(tables().mate_killers[4], quiet1);
+  EXPECT_EQ(tables().killers[4], quiet1);
 }
 
 TEST_F(Ordering, AgeingAndClearing) {
   const Move m1(1, 18, WHITE, KNIGHT), m2(6, 21, WHITE, KNIGHT);
-  engine->history_update(4, 0, m1, 0);
-  engine->killers[2] = m1;
-  engine->killers2[3] = m2;
-  engine->mate_killers[255] = m2;
-  engine->age_ordering_tables();
-  EXPECT_EQ(engine->history[1][18], 4u);
-  EXPECT_EQ(engine->history_max, 4u);
-  EXPECT_EQ(engine->killers[0], m1);
-  EXPECT_EQ(engine->killers2[1], m2);
-  EXPECT_EQ(engine->mate_killers[253], m2);
-  EXPECT_EQ(engine->mate_killers[255], NULL_MOVE);
-  engine->clear_ordering_tables();
-  EXPECT_EQ(engine->history[1][18], 0u);
-  EXPECT_EQ(engine->history_max, 0u);
-  EXPECT_EQ(engine->killers[0].word(), 0u);
+  tables().history_update(4, 0, m1, 0);
+  tables().killers[2] = m1;
+  tables().killers2[3] = m2;
+  tables().mate_killers[255] = m2;
+  tables().age();
+  EXPECT_EQ(tables().history[1][18], 4u);
+  EXPECT_EQ(tables().history_max, 4u);
+  EXPECT_EQ(tables().killers[0], m1);
+  EXPECT_EQ(tables().killers2[1], m2);
+  EXPECT_EQ(tables().mate_killers[253], m2);
+  EXPECT_EQ(tables().mate_killers[255], NULL_MOVE);
+  tables().clear();
+  EXPECT_EQ(tables().history[1][18], 0u);
+  EXPECT_EQ(tables().history_max, 0u);
+  EXPECT_EQ(tables().killers[0].word(), 0u);
 }
 
 }  // namespace

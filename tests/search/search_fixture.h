@@ -12,6 +12,7 @@
 #include "board/board.h"
 #include "front/session.h"
 #include "search/search_engine.h"
+#include "search_parts.h"
 
 namespace search_test {
 
@@ -49,6 +50,17 @@ class Search_Test : public ::testing::Test {
     thinking = out.text.str();
     return s;
   }
+
+  // The engine's settings, changed by change, for the searches to come.
+  template <typename Change>
+  void change_settings(Change change) {
+    Search_Settings settings = engine->settings();
+    change(settings);
+    engine->configure(settings);
+  }
+
+  Search_Parts parts() { return Search_Parts{*engine}; }
+  Search_Record& record() { return parts().record(); }
 
   std::unique_ptr<Search_Engine> engine;
   std::string thinking;

@@ -51,10 +51,10 @@ TEST_F(Search, MateAndStalemateInsideTheSearch) {
   // Black to move is mated: at ply 3 the node scores 3 - 20000.
   const Board mated = position("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
   Move_Vector pv;
-  EXPECT_EQ(engine->search(mated, 2, 3, pv, -30000, 30000, true), 3 - 20000);
+  EXPECT_EQ(parts().search(mated, 2, 3, pv, -30000, 30000, true), 3 - 20000);
   const Board stalemate = position("7k/5K2/6Q1/8/8/8/8/8 b - - 0 1");
   pv.count = 0;
-  EXPECT_EQ(engine->search(stalemate, 2, 3, pv, -30000, 30000, true), 0);
+  EXPECT_EQ(parts().search(stalemate, 2, 3, pv, -30000, 30000, true), 0);
   EXPECT_EQ(pv.count, 0);
 }
 
@@ -72,12 +72,12 @@ TEST_F(Search, RepetitionOfTheGameIsADraw) {
   const Board b = position("7k/8/8/8/3q4/8/8/K7 w - - 0 1");
   Board after = b;
   ASSERT_TRUE(after.apply(move_of(b, "a1a2")));
-  engine->rt_push(after);
+  engine->add_game_position(after);
   Move_Vector pv;
   EXPECT_EQ(search_to(b, 3, pv), 0);
   EXPECT_EQ(b.to_calg(pv[0]), "a1a2");
-  EXPECT_EQ(engine->rep_count(after), 1);  // the search gave the counts back
-  EXPECT_EQ(engine->rt.size(), 1u);
+  EXPECT_EQ(engine->repetitions().count(after), 1);  // the search gave the counts back
+  EXPECT_EQ(engine->repetitions().positions(), 1u);
 }
 
 TEST_F(Search, FiftyMoveRuleAndMateDistanceWindow) {
@@ -85,25 +85,25 @@ TEST_F(Search, FiftyMoveRuleAndMateDistanceWindow) {
   // once, before any move is generated and ordered.
   Board b = position("4k3/8/8/8/8/8/8/R3K3 w - - 99 80");
   Move_Vector pv;
-  engine->tt_misses = 0;
-  EXPECT_EQ(engine->search(b, 2, 1, pv, -30000, 30000, true), 0);
-  EXPECT_GT(engine->tt_misses, 0u);
+  record().tt_misses = 0;
+  EXPECT_EQ(parts().search(b, 2, 1, pv, -30000, 30000, true), 0);
+  EXPECT_GT(record().tt_misses, 0u);
   b.half_move_clock = 100;
   pv.count = 0;
-  engine->tt_misses = 0;
-  EXPECT_EQ(engine->search(b, 2, 1, pv, -30000, 30000, true), 0);
-  EXPECT_EQ(engine->tt_misses, 0u);
+  record().tt_misses = 0;
+  EXPECT_EQ(parts().search(b, 2, 1, pv, -30000, 30000, true), 0);
+  EXPECT_EQ(record().tt_misses, 0u);
   // An alpha already at 20000 - ply returns at once.
   b.half_move_clock = 0;
-  engine->nodes = engine->qnodes = 0;
-  EXPECT_EQ(engine->search(b, 4, 6, pv, 19994, 30000, true), 19994);
-  EXPECT_EQ(engine->nodes + engine->qnodes, 0u);
+  record().nodes = record().qnodes = 0;
+  EXPECT_EQ(parts().search(b, 4, 6, pv, 19994, 30000, true), 19994);
+  EXPECT_EQ(record().nodes + record().qnodes, 0u);
 }
 
 TEST_F(Search, ProbeAdjustsMateScoresAndHonoursItsConditions) {
   Board b = position("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
   const Move m = move_of(b, "a1a7");
-  TT_Slot& e = engine->tt_slot(b);
+  TT_Slot& e = parts().tt_slot(b);
   struct Case {
     Score stored;
     int entry_depth, depth, ply, half_move_clock;
@@ -123,16 +123,15 @@ TEST_F(Search, ProbeAdjustsMateScoresAndHonoursItsConditions) {
     engine->reset();
     b.half_move_clock = std::uint16_t(c.half_move_clock);
     e.store(TT_Entry{b.hash, m, c.stored, std::int8_t(c.entry_depth), BOUND_EXACT});
-    if (c.repeated) engine->rt_push(b);
+    if (c.repeated) engine->add_game_position(b);
     Move_Vector pv;
-    engine->nodes = 0;
-    const Score s = engine->search_with_memory(b, c.depth, c.ply, pv, -30000, 30000, true);
-    EXPECT_EQ(engine->tt_hits >= 1, true);
+    const Score s = parts().search_with_memory(b, c.depth, c.ply, pv, -30000, 30000, true);
+    EXPECT_EQ(record().tt_hits >= 1, true);
     if (c.used) {
       EXPECT_EQ(s, c.read) << c.stored << " ply " << c.ply;
       ASSERT_EQ(pv.count, 1);
       EXPECT_EQ(pv[0], m);
-      EXPECT_EQ(engine->nodes, 1u);  // no search below
+      EXPECT_EQ(record().nodes, 1u);  // no search below
     } else {
       EXPECT_NE(s, c.stored) << "depth " << c.depth << ", clock " << c.half_move_clock;
     }
@@ -142,25 +141,25 @@ TEST_F(Search, ProbeAdjustsMateScoresAndHonoursItsConditions) {
   b.half_move_clock = 0;
   e.store(TT_Entry{b.hash, NULL_MOVE, 42, 3, BOUND_EXACT});
   Move_Vector pv;
-  EXPECT_EQ(engine->search_with_memory(b, 2, 1, pv, -30000, 30000, true), 42);
+  EXPECT_EQ(parts().search_with_memory(b, 2, 1, pv, -30000, 30000, true), 42);
   EXPECT_EQ(pv.count, 0);
   // Bounds narrow the window: a lower bound at or above beta ends the node.
   e.store(TT_Entry{b.hash, m, 500, 9, BOUND_LOWER});
-  engine->nodes = 0;
-  EXPECT_EQ(engine->search_with_memory(b, 2, 1, pv, -100, 300, true), 500);
-  EXPECT_EQ(engine->nodes, 1u);
+  record().nodes = 0;
+  EXPECT_EQ(parts().search_with_memory(b, 2, 1, pv, -100, 300, true), 500);
+  EXPECT_EQ(record().nodes, 1u);
   e.store(TT_Entry{b.hash, m, -500, 9, BOUND_UPPER});
-  EXPECT_EQ(engine->search_with_memory(b, 2, 1, pv, -100, 300, true), -100);
+  EXPECT_EQ(parts().search_with_memory(b, 2, 1, pv, -100, 300, true), -100);
 }
 
 TEST_F(Search, LinesStopBeforeThePerPlyTablesEnd) {
   const Board b = position("r3k2r/pppq1ppp/2n2n2/3pp3/3PP3/2N2N2/PPPQ1PPP/R3K2R w KQkq - 0 1");
   Move_Vector pv;
   Search_Engine reference;
-  const Score expected = reference.quiesce(b, -30000, 30000);
-  for (int ply : {MAX_SEARCH_PLY, 254, 255}) {
+  const Score expected = Search_Parts{reference}.quiesce(b, -30000, 30000);
+  for (int ply : {MAX_SEARCH_PLY, MAX_PLY - 2, MAX_PLY - 1}) {
     pv.count = 0;
-    EXPECT_EQ(engine->search(b, 8, ply, pv, -30000, 30000, true), expected) << ply;
+    EXPECT_EQ(parts().search(b, 8, ply, pv, -30000, 30000, true), expected) << ply;
   }
 }
 
@@ -192,23 +191,22 @@ TEST_F(Search, FutilityAndRazoringMargins) {
   ASSERT_EQ(legal, 6);
   for (const Case& c : cases) {
     engine->reset();
-    engine->fut = engine->xft = engine->rzr = 0;
     Move_Vector pv;
-    EXPECT_EQ(engine->search(b, c.depth, 1, pv, Score(c.alpha), Score(c.alpha + 1), true), c.alpha);
+    EXPECT_EQ(parts().search(b, c.depth, 1, pv, Score(c.alpha), Score(c.alpha + 1), true), c.alpha);
     if (c.fut >= 0) {
-      EXPECT_EQ(engine->fut, Search_Engine::counter(c.fut)) << c.depth << " " << c.alpha;
+      EXPECT_EQ(record().fut, Search_Engine::counter(c.fut)) << c.depth << " " << c.alpha;
     }
     if (c.xft >= 0) {
-      EXPECT_EQ(engine->xft, Search_Engine::counter(c.xft)) << c.depth << " " << c.alpha;
+      EXPECT_EQ(record().xft, Search_Engine::counter(c.xft)) << c.depth << " " << c.alpha;
     }
-    EXPECT_EQ(engine->rzr, Search_Engine::counter(c.rzr)) << c.depth << " " << c.alpha;
+    EXPECT_EQ(record().rzr, Search_Engine::counter(c.rzr)) << c.depth << " " << c.alpha;
   }
 }
 
 // The table's fill that a UCI info line shows counts what this search wrote, not what is
 // left of earlier ones: a search of a few dozen nodes after a deep one shows hardly any.
 TEST_F(Search, HashfullCountsTheEntriesOfThisSearch) {
-  engine->settings.format = THINKING_UCI;
+  change_settings([](Search_Settings& s) { s.format = THINKING_UCI; });
   const auto last_hashfull = [this] {
     const std::regex field("hashfull ([0-9]+)");
     int value = -1;
@@ -230,7 +228,7 @@ TEST_F(Search, HashfullCountsTheEntriesOfThisSearch) {
 TEST_F(Search, ThinkingOutputShape) {
   const Board b = position("1k6/7R/8/8/8/8/8/6RK w - - 0 1");
   Move_Vector pv;
-  engine->settings.format = THINKING_CONSOLE;
+  change_settings([](Search_Settings& s) { s.format = THINKING_CONSOLE; });
   search_to(b, 3, pv);
   std::istringstream in(thinking);
   std::string line;
@@ -276,17 +274,17 @@ TEST_F(Search, ThinkingOutputShape) {
 
   // For xboard: mate scores as the protocol's integers, and the time and nodes of the whole
   // search so far, not of the iteration.
-  engine->settings.format = THINKING_XBOARD;
-  engine->start_time = clock_ms() - 1234;
-  engine->iteration_start = clock_ms() - 100;
-  engine->searched_nodes = 120;
-  engine->nodes = 7;
-  engine->qnodes = 5;
+  change_settings([](Search_Settings& s) { s.format = THINKING_XBOARD; });
+  record().start_time = clock_ms() - 1234;
+  record().iteration_start = clock_ms() - 100;
+  record().searched_nodes = 120;
+  record().nodes = 7;
+  record().qnodes = 5;
   Captured_Stream out(std::cout);
-  engine->print_iteration(b, 3, 19997, Move_Vector(move_of(b, "g1g8")));
-  engine->print_iteration(b, 4, -19998, Move_Vector(move_of(b, "g1g8")));
-  engine->print_iteration(b, 12, -37, Move_Vector());
-  engine->print_header(b);
+  parts().print_iteration(b, 3, 19997, Move_Vector(move_of(b, "g1g8")));
+  parts().print_iteration(b, 4, -19998, Move_Vector(move_of(b, "g1g8")));
+  parts().print_iteration(b, 12, -37, Move_Vector());
+  parts().print_header(b);
   EXPECT_TRUE(std::regex_match(out.text.str(),
                                std::regex("  3  100002     12[3-9]       120   Rg8# \n"
                                           "  4 -100001     12[3-9]       120   Rg8# \n"
@@ -309,7 +307,7 @@ TEST_F(Search, MateScoresForXboard) {
 
 TEST_F(Search, NoThinkingOutputWhenSwitchedOff) {
   const Board b = position("1k6/7R/8/8/8/8/8/6RK w - - 0 1");
-  engine->settings.show_thinking = false;
+  change_settings([](Search_Settings& s) { s.show_thinking = false; });
   Move_Vector pv;
   search_to(b, 3, pv);
   EXPECT_EQ(thinking, "");
@@ -323,8 +321,10 @@ TEST_F(Search, LeadingMoveHeadsEveryLine) {
   const Move expected = move_of(game, "b8c8");
   Board after = game;
   ASSERT_TRUE(after.apply(expected));
-  engine->settings.leading_move = expected;
-  engine->settings.leading_board = game;
+  change_settings([&](Search_Settings& s) {
+    s.leading_move = expected;
+    s.leading_board = game;
+  });
   Move_Vector pv;
   search_to(after, 2, pv);
   std::istringstream in(thinking);
@@ -341,10 +341,11 @@ TEST_F(Search, LeadingMoveHeadsEveryLine) {
 TEST_F(Search, PonderHitHandsOverTheResult) {
   const Board b = position("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
   const Move m = move_of(b, "a1a7");
-  engine->ponder_board = b;
-  engine->ponder_pv = Move_Vector(m);
-  engine->ponder_score = 321;
-  engine->ponder_time = 5000;
+  Ponder_Result& pondered = parts().ponder_result();
+  pondered.board = b;
+  pondered.pv = Move_Vector(m);
+  pondered.score = 321;
+  pondered.time = 5000;
   struct Case {
     int32 fixed_time;
     bool hit;
@@ -353,7 +354,7 @@ TEST_F(Search, PonderHitHandsOverTheResult) {
     engine->set_fixed_time(c.fixed_time);
     Move_Vector pv;
     Captured_Stream out(std::cout);
-    const Score s = engine->start_search(b, 1, pv);
+    const Score s = parts().start_search(b, 1, pv);
     if (c.hit) {
       EXPECT_EQ(out.text.str(), "ponder hit: 5000\n");
       EXPECT_EQ(s, 321);
@@ -364,11 +365,13 @@ TEST_F(Search, PonderHitHandsOverTheResult) {
     }
   }
   // In UNLIMITED mode (no allocated time) every matching ponder result is a hit.
-  engine->controls.mode = UNLIMITED;
-  engine->ponder_time = 0;
+  Time_Control unlimited = engine->controls();
+  unlimited.mode = UNLIMITED;
+  engine->set_controls(unlimited);
+  pondered.time = 0;
   Move_Vector pv;
   Captured_Stream out(std::cout);
-  EXPECT_EQ(engine->start_search(b, 1, pv), 321);
+  EXPECT_EQ(parts().start_search(b, 1, pv), 321);
 }
 
 TEST_F(Search, PonderingStopsAtInputAndServesTheNextSearch) {
@@ -378,9 +381,9 @@ TEST_F(Search, PonderingStopsAtInputAndServesTheNextSearch) {
   ASSERT_EQ(pipe(fds), 0);
   ASSERT_EQ(write(fds[1], "usermove e2e4\n", 14), 14);
   Session::input.reset(fds[0]);
-  engine->settings.watch_input = true;
+  change_settings([](Search_Settings& s) { s.watch_input = true; });
   engine->set_fixed_time(0);
-  const int32 mode = engine->controls.mode;
+  const int32 mode = engine->controls().mode;
   {
     Captured_Stream out(std::cout);
     engine->ponder(b);
@@ -388,18 +391,19 @@ TEST_F(Search, PonderingStopsAtInputAndServesTheNextSearch) {
   close(fds[0]);
   close(fds[1]);
   Session::input.reset(fileno(stdin));
-  EXPECT_TRUE(engine->interrupted);
-  EXPECT_EQ(engine->controls.mode, mode);  // UNLIMITED only while pondering
-  EXPECT_EQ(engine->ponder_board.hash, b.hash);
-  ASSERT_GT(engine->ponder_pv.count, 0);
-  EXPECT_GE(engine->ponder_time, 0);
+  const Ponder_Result& pondered = engine->ponder_result();
+  EXPECT_TRUE(engine->record().interrupted);
+  EXPECT_EQ(engine->controls().mode, mode);  // UNLIMITED only while pondering
+  EXPECT_EQ(pondered.board.hash, b.hash);
+  ASSERT_GT(pondered.pv.count, 0);
+  EXPECT_GE(pondered.time, 0);
 
   // The next search of that position with no more time than the ponder took is a hit.
   Move_Vector pv;
   Captured_Stream out(std::cout);
-  EXPECT_EQ(engine->start_search(b, 256, pv), engine->ponder_score);
-  EXPECT_EQ(out.text.str(), "ponder hit: " + std::to_string(engine->ponder_time) + "\n");
-  EXPECT_EQ(pv[0], engine->ponder_pv[0]);
+  EXPECT_EQ(parts().start_search(b, MAX_DEPTH, pv), pondered.score);
+  EXPECT_EQ(out.text.str(), "ponder hit: " + std::to_string(pondered.time) + "\n");
+  EXPECT_EQ(pv[0], pondered.pv[0]);
 }
 
 TEST_F(Search, InterruptionKeepsTheLastCompletedIteration) {
@@ -407,26 +411,27 @@ TEST_F(Search, InterruptionKeepsTheLastCompletedIteration) {
   // After reset: EXACT with no fixed time, so the first poll of an iteration stops it.
   engine->reset();
   Board game = b;
-  engine->rt_push(game);
-  const auto rt_before = engine->rt;
+  engine->add_game_position(game);
+  const Repetition_Table before = engine->repetitions();
   Move_Vector pv;
   Captured_Stream out(std::cout);
-  const Score s = engine->compute_pv(b, 256, pv);
-  EXPECT_TRUE(engine->interrupted);
-  EXPECT_EQ(engine->rt, rt_before);
+  const Score s = engine->compute_pv(b, MAX_DEPTH, pv);
+  const Search_Record& r = engine->record();
+  EXPECT_TRUE(r.interrupted);
+  EXPECT_TRUE(engine->repetitions().same_game(before));
   int completed = 0;
-  while (completed < 256 && engine->iteration_nodes[completed + 1] != 0) ++completed;
+  while (completed < MAX_DEPTH && r.iteration_nodes[completed + 1] != 0) ++completed;
   ASSERT_GE(completed, 1);
-  ASSERT_LT(completed, 256);
-  EXPECT_LT(engine->iteration_nodes[completed], 65536u);
+  ASSERT_LT(completed, MAX_DEPTH);
+  EXPECT_LT(r.iteration_nodes[completed], NO_TIME_NODE_BUDGET);
 
   // A fresh engine searching exactly that many iterations without a time limit agrees.
   Search_Engine fresh;
   fresh.set_fixed_time(1000000);
-  fresh.rt_push(game);
+  fresh.add_game_position(game);
   Move_Vector reference;
   const Score expected = fresh.compute_pv(b, completed, reference);
-  EXPECT_FALSE(fresh.interrupted);
+  EXPECT_FALSE(fresh.record().interrupted);
   EXPECT_EQ(s, expected);
   EXPECT_EQ(pv[0], reference[0]);
 }
@@ -438,9 +443,9 @@ TEST_F(Search, InterruptedFirstIterationStillGivesALegalMove) {
   engine->reset();
   Move_Vector pv;
   Captured_Stream out(std::cout);
-  engine->compute_pv(b, 256, pv);
-  EXPECT_TRUE(engine->interrupted);
-  EXPECT_EQ(engine->iteration_nodes[1], 0u);
+  engine->compute_pv(b, MAX_DEPTH, pv);
+  EXPECT_TRUE(engine->record().interrupted);
+  EXPECT_EQ(engine->record().iteration_nodes[1], 0u);
   ASSERT_GT(pv.count, 0);
   Board copy = b;
   EXPECT_TRUE(copy.apply(pv[0]));
@@ -456,7 +461,7 @@ TEST_F(Search, FixedDepthIsDeterministic) {
     Move_Vector pv;
     search_to(b, 4, pv);
     best[run] = pv[0];
-    for (auto n : engine->iteration_nodes) counts[run] += n;
+    for (auto n : engine->record().iteration_nodes) counts[run] += n;
   }
   EXPECT_EQ(counts[0], counts[1]);
   EXPECT_EQ(best[0], best[1]);

@@ -5,6 +5,7 @@
 
 #include "../eval/test_positions.h"
 #include "eval/eval.h"
+#include "search/exchange.h"
 #include "search_fixture.h"
 #include "see_reference.h"
 
@@ -43,7 +44,7 @@ TEST_F(Exchange, ValuesOfCaptures) {
   for (const See_Case& c : cases) {
     const Board b = position(c.fen);
     const Move m = move_of(b, c.move);
-    EXPECT_EQ(engine->see(b, m), c.expected) << c.name;
+    EXPECT_EQ(see(b, m), c.expected) << c.name;
     // The exchange works on a copy: the board is untouched.
     EXPECT_EQ(b.to_fen(), position(c.fen).to_fen()) << c.name;
   }
@@ -71,12 +72,12 @@ TEST_F(Exchange, AgreesWithTheCaptureByCaptureReference) {
     for (int i = 0; i < moves.count; ++i) {
       const Move m = moves.moves[i];
       const int expected = see_reference::see(b, m);
-      ASSERT_EQ(engine->see(b, m), expected) << b.to_fen() << " " << b.to_calg(m);
+      ASSERT_EQ(see(b, m), expected) << b.to_fen() << " " << b.to_calg(m);
       // Clamped to a window, as the searches ask for it: the window of the sign, and windows
       // around, at and beside the value, where the exchange may stop early.
       for (const int lo : {-1, expected - 100, expected - 1, expected, expected + 25, -2000}) {
         const int hi = lo == -1 ? INFINITE_SCORE : lo + (lo == -2000 ? 4000 : 1);
-        ASSERT_EQ(engine->see_within(b, m, lo, hi), std::clamp(expected, lo, hi))
+        ASSERT_EQ(see_within(b, m, lo, hi), std::clamp(expected, lo, hi))
             << b.to_fen() << " " << b.to_calg(m) << " [" << lo << ", " << hi << "]";
       }
       ++captures;
@@ -95,10 +96,10 @@ TEST_F(Quiescence, DeltaPruningMargin) {
     bool pruned;
   } cases[] = {{976, true}, {975, false}, {2000, true}};
   for (const Case& c : cases) {
-    engine->dlt = 0;
+    record().dlt = 0;
     const Score alpha = Score(e + c.below);
-    const Score s = engine->quiesce(b, alpha, Score(alpha + 50));
-    EXPECT_EQ(engine->dlt, c.pruned ? 1u : 0u) << c.below;
+    const Score s = parts().quiesce(b, alpha, Score(alpha + 50));
+    EXPECT_EQ(record().dlt, c.pruned ? 1u : 0u) << c.below;
     EXPECT_EQ(s, alpha) << c.below;  // nothing reaches alpha either way
   }
 }
@@ -107,29 +108,29 @@ TEST_F(Quiescence, StandPatAndCaptures) {
   // A quiet position returns its stand-pat score, or alpha when that is higher.
   const Board quiet = position("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
   const Score e = Eval(quiet).evaluate();
-  EXPECT_EQ(engine->quiesce(quiet, -30000, 30000), e);
-  EXPECT_EQ(engine->quiesce(quiet, Score(e + 10), Score(e + 20)), e + 10);
+  EXPECT_EQ(parts().quiesce(quiet, -30000, 30000), e);
+  EXPECT_EQ(parts().quiesce(quiet, Score(e + 10), Score(e + 20)), e + 10);
   // A stand pat at or above beta is returned as it is, above beta.
-  engine->qnodes = 0;
-  EXPECT_EQ(engine->quiesce(quiet, Score(e - 100), Score(e - 50)), e);
-  EXPECT_EQ(engine->qnodes, 1u);
+  record().qnodes = 0;
+  EXPECT_EQ(parts().quiesce(quiet, Score(e - 100), Score(e - 50)), e);
+  EXPECT_EQ(record().qnodes, 1u);
 
   // A hanging queen is taken; a queen guarded by a pawn is not taken by the queen.
   const Board hanging = position("4k3/8/8/3q4/8/8/8/3QK3 w - - 0 1");
-  const Score win = engine->quiesce(hanging, -30000, 30000);
+  const Score win = parts().quiesce(hanging, -30000, 30000);
   EXPECT_GT(win, Eval(hanging).evaluate() + 800);
   const Board guarded = position("4k3/8/4p3/3p4/8/8/8/3QK3 w - - 0 1");
-  engine->qnodes = 0;
-  EXPECT_EQ(engine->quiesce(guarded, -30000, 30000), Eval(guarded).evaluate());
-  EXPECT_EQ(engine->qnodes, 1u);  // the losing capture is never searched
+  record().qnodes = 0;
+  EXPECT_EQ(parts().quiesce(guarded, -30000, 30000), Eval(guarded).evaluate());
+  EXPECT_EQ(record().qnodes, 1u);  // the losing capture is never searched
 }
 
 TEST_F(Quiescence, QuietQueenPromotionIsTried) {
   const Board b = position("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
-  engine->qnodes = 0;
-  const Score s = engine->quiesce(b, -30000, 30000);
+  record().qnodes = 0;
+  const Score s = parts().quiesce(b, -30000, 30000);
   EXPECT_GT(s, Eval(b).evaluate() + 700);
-  EXPECT_EQ(engine->qnodes, 2u);
+  EXPECT_EQ(record().qnodes, 2u);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <memory>
 
+#include "search/repetition.h"
 #include "search/search_engine.h"
+#include "search_parts.h"
 
 namespace {
 
@@ -14,75 +16,84 @@ Board board_with_hash(hash_t h) {
 }
 
 TEST(Repetition_Table, PushClearAndCounts) {
-  auto e = std::make_unique<Search_Engine>();
+  Repetition_Table t;
   const Board a = board_with_hash(0x1234), other = board_with_hash(0x1235);
-  EXPECT_EQ(e->rep_count(a), 0);
-  e->rt_push(other);
-  e->rt_push(a);
-  EXPECT_EQ(e->game_position, a.hash);  // the last one pushed
-  e->rt_clear();
-  EXPECT_EQ(e->rt.size(), 0u);  // no key left behind
-  EXPECT_EQ(e->game_position, 0u);
-  e->rt_push(a);
-  e->rt_push(a);
-  EXPECT_EQ(e->rep_count(a), 2);
-  EXPECT_EQ(e->rep_count(other), 0);
-  EXPECT_FALSE(e->is_triple_rep(a));
-  e->rt_push(a);
-  EXPECT_TRUE(e->is_triple_rep(a));
+  EXPECT_EQ(t.count(a), 0);
+  t.push(other);
+  t.push(a);
+  EXPECT_EQ(t.positions(), 2u);
+  t.clear();
+  EXPECT_EQ(t.positions(), 0u);  // no key left behind
+  EXPECT_EQ(t.count(a, 0), 0);   // nor the game's position
+  t.push(a);
+  t.push(a);
+  EXPECT_EQ(t.count(a), 2);
+  EXPECT_EQ(t.count(other), 0);
+  EXPECT_FALSE(t.is_triple(a));
+  t.push(a);
+  EXPECT_TRUE(t.is_triple(a));
   // Beyond three (moves entered in force mode) the position stays a repetition draw.
-  e->rt_push(a);
-  EXPECT_EQ(e->rep_count(a), 4);
-  EXPECT_TRUE(e->is_triple_rep(a));
+  t.push(a);
+  EXPECT_EQ(t.count(a), 4);
+  EXPECT_TRUE(t.is_triple(a));
+  // The engine forgets the game's positions with everything else.
+  auto e = std::make_unique<Search_Engine>();
+  e->add_game_position(a);
+  EXPECT_EQ(e->repetitions().positions(), 1u);
   e->reset();
-  EXPECT_EQ(e->rt.size(), 0u);
+  EXPECT_EQ(e->repetitions().positions(), 0u);
 }
 
 TEST(Repetition_Table, SearchLineCountsWithTheGame) {
-  auto e = std::make_unique<Search_Engine>();
+  Repetition_Table t;
   const Board a = board_with_hash(0x1234), other = board_with_hash(0x1235);
-  e->rt_push(a);
-  e->line_push(other);
-  e->line_push(a);
-  EXPECT_EQ(e->rep_count(a), 2);  // once in the game, once on the line
-  EXPECT_EQ(e->rep_count(other), 1);
-  e->line_pop();
-  EXPECT_EQ(e->rep_count(a), 1);
-  e->line_pop();
-  EXPECT_EQ(e->rep_count(other), 0);
-  EXPECT_EQ(e->rt.size(), 1u);  // the line never touches the game's table
+  t.push(a);
+  t.line_push(other);
+  t.line_push(a);
+  EXPECT_EQ(t.count(a), 2);  // once in the game, once on the line
+  EXPECT_EQ(t.count(other), 1);
+  t.line_pop();
+  EXPECT_EQ(t.count(a), 1);
+  t.line_pop();
+  EXPECT_EQ(t.count(other), 0);
+  EXPECT_EQ(t.positions(), 1u);  // the line never touches the game's table
+  t.line_push(other);
+  t.clear_line();
+  EXPECT_EQ(t.count(other), 0);
 }
 
 TEST(Repetition_Table, HoldsAThousandPositionsAndMore) {
-  auto e = std::make_unique<Search_Engine>();
-  for (hash_t h = 1; h <= 5000; ++h) e->rt_push(board_with_hash(h * 0x9e3779b97f4a7c15ULL));
-  EXPECT_EQ(e->rt.size(), 5000u);
-  EXPECT_EQ(e->rep_count(board_with_hash(77 * 0x9e3779b97f4a7c15ULL)), 1);
+  Repetition_Table t;
+  for (hash_t h = 1; h <= 5000; ++h) t.push(board_with_hash(h * 0x9e3779b97f4a7c15ULL));
+  EXPECT_EQ(t.positions(), 5000u);
+  EXPECT_EQ(t.count(board_with_hash(77 * 0x9e3779b97f4a7c15ULL)), 1);
 }
 
 // At ply 0 the game's position is the root itself, counted in the game and on the line for
 // one occurrence; anywhere else, and for any other position, every entry counts.
 TEST(Repetition_Table, TheRootIsNoRepetitionOfItself) {
-  auto e = std::make_unique<Search_Engine>();
+  Repetition_Table t;
   const Board earlier = board_with_hash(0x1234), now = board_with_hash(0x1235);
-  e->rt_push(earlier);
-  e->rt_push(now);
-  e->line_push(now);
-  EXPECT_EQ(e->rep_count(now, 0), 1);
-  EXPECT_EQ(e->rep_count(now, 2), 2);
-  e->line_push(earlier);
-  EXPECT_EQ(e->rep_count(earlier, 0), 2);  // a root that is not the game's position
-  e->rt_push(earlier);                     // now it is, seen once before
-  EXPECT_EQ(e->rep_count(earlier, 0), 2);
+  t.push(earlier);
+  t.push(now);
+  t.line_push(now);
+  EXPECT_EQ(t.count(now, 0), 1);
+  EXPECT_EQ(t.count(now, 2), 2);
+  t.line_push(earlier);
+  EXPECT_EQ(t.count(earlier, 0), 2);  // a root that is not the game's position
+  t.push(earlier);                    // now it is, seen once before
+  EXPECT_EQ(t.count(earlier, 0), 2);
 }
 
 const Move E2E4(12, 28, WHITE, PAWN);
 const Move G1F3(6, 21, WHITE, KNIGHT);
 
 TEST(Transposition_Store, SlotBoundAndCounters) {
-  auto e = std::make_unique<Search_Engine>();
+  auto engine = std::make_unique<Search_Engine>();
+  Search_Parts e{*engine};
+  const Search_Record& r = e.record();
   const Board b = board_with_hash(5 * 1048576ULL + 7);
-  EXPECT_EQ(&e->tt_slot(b), &e->tt[7]);
+  EXPECT_EQ(&e.tt_slot(b), &e.table()[7]);
   const Move_Vector pv(E2E4);
   struct Case {
     Score s;
@@ -94,45 +105,48 @@ TEST(Transposition_Store, SlotBoundAndCounters) {
                {10, 10, 50, BOUND_UPPER},
                {-5, 10, 50, BOUND_UPPER}};
   for (const Case& c : cases) {
-    e->tt_update(b, 5, 3, pv, c.s, c.alpha, c.beta);
-    EXPECT_EQ(e->tt[7].load().bound, c.bound) << c.s;
-    EXPECT_EQ(e->tt[7].load().score, c.s);
-    EXPECT_EQ(e->tt[7].load().key, b.hash);
-    EXPECT_EQ(e->tt[7].load().best_move, E2E4);
-    EXPECT_EQ(e->tt[7].load().depth, 5);
+    e.tt_update(b, 5, 3, pv, c.s, c.alpha, c.beta);
+    EXPECT_EQ(e.table()[7].load().bound, c.bound) << c.s;
+    EXPECT_EQ(e.table()[7].load().score, c.s);
+    EXPECT_EQ(e.table()[7].load().key, b.hash);
+    EXPECT_EQ(e.table()[7].load().best_move, E2E4);
+    EXPECT_EQ(e.table()[7].load().depth, 5);
   }
-  EXPECT_EQ(e->tt_writes, 5u);
-  EXPECT_EQ(e->tt_collisions, 0u);
+  EXPECT_EQ(r.tt_writes, 5u);
+  EXPECT_EQ(r.tt_collisions, 0u);
   // Another position in the same slot is a collision; a miss when looked up.
   const Board c = board_with_hash(3 * 1048576ULL + 7);
-  e->tt_update(c, 200, 0, pv, 0, -1, 1);
-  EXPECT_EQ(e->tt_collisions, 1u);
-  EXPECT_EQ(e->tt[7].load().depth, 200 - 256);  // the low 8 bits, as a negative depth
-  EXPECT_EQ(e->tt_move(b), NULL_MOVE);
-  EXPECT_EQ(e->tt_misses, 1u);
-  EXPECT_EQ(e->tt_move(c), E2E4);
-  EXPECT_EQ(e->tt_hits, 1u);
+  e.tt_update(c, 200, 0, pv, 0, -1, 1);
+  EXPECT_EQ(r.tt_collisions, 1u);
+  EXPECT_EQ(e.table()[7].load().depth, 200 - 256);  // the low 8 bits, as a negative depth
+  EXPECT_EQ(e.tt_move(b), NULL_MOVE);
+  EXPECT_EQ(r.tt_misses, 1u);
+  EXPECT_EQ(e.tt_move(c), E2E4);
+  EXPECT_EQ(r.tt_hits, 1u);
 }
 
 TEST(Transposition_Store, ResultWithoutMoveNeverReplaces) {
-  auto e = std::make_unique<Search_Engine>();
+  auto engine = std::make_unique<Search_Engine>();
+  Search_Parts e{*engine};
+  const Search_Record& r = e.record();
   const Board b = board_with_hash(0xabc00001);
   const Move_Vector empty;
-  e->tt_update(b, 3, 0, empty, -40, -20, 20);  // empty slot: written with NULL_MOVE
-  EXPECT_EQ(e->tt_slot(b).load().bound, BOUND_UPPER);
-  EXPECT_EQ(e->tt_slot(b).load().best_move, NULL_MOVE);
-  e->tt_update(b, 4, 0, Move_Vector(G1F3), 10, -20, 20);
-  e->tt_update(b, 9, 0, empty, -90, -20, 20);  // occupied: nothing stored
-  EXPECT_EQ(e->tt_slot(b).load().best_move, G1F3);
-  EXPECT_EQ(e->tt_slot(b).load().depth, 4);
-  EXPECT_EQ(e->tt_writes, 2u);
-  e->reset();
-  EXPECT_EQ(e->tt_slot(b).load().key, 0u);
-  EXPECT_EQ(e->tt_writes, 0u);
+  e.tt_update(b, 3, 0, empty, -40, -20, 20);  // empty slot: written with NULL_MOVE
+  EXPECT_EQ(e.tt_slot(b).load().bound, BOUND_UPPER);
+  EXPECT_EQ(e.tt_slot(b).load().best_move, NULL_MOVE);
+  e.tt_update(b, 4, 0, Move_Vector(G1F3), 10, -20, 20);
+  e.tt_update(b, 9, 0, empty, -90, -20, 20);  // occupied: nothing stored
+  EXPECT_EQ(e.tt_slot(b).load().best_move, G1F3);
+  EXPECT_EQ(e.tt_slot(b).load().depth, 4);
+  EXPECT_EQ(r.tt_writes, 2u);
+  engine->reset();
+  EXPECT_EQ(e.tt_slot(b).load().key, 0u);
+  EXPECT_EQ(r.tt_writes, 0u);
 }
 
 TEST(Transposition_Store, MateScoresCountFromTheNode) {
-  auto e = std::make_unique<Search_Engine>();
+  auto engine = std::make_unique<Search_Engine>();
+  Search_Parts e{*engine};
   const Board b = board_with_hash(0x77);
   const Move_Vector pv(E2E4);
   struct Case {
@@ -143,8 +157,8 @@ TEST(Transposition_Store, MateScoresCountFromTheNode) {
                {19744, 4, 19744},          {19745, 4, 19749},
                {-19745, 2, -19747},        {300, 7, 300}};
   for (const Case& c : cases) {
-    e->tt_update(b, 2, c.ply, pv, c.s, -30000, 30000);
-    EXPECT_EQ(e->tt_slot(b).load().score, c.stored) << c.s << " at ply " << c.ply;
+    e.tt_update(b, 2, c.ply, pv, c.s, -30000, 30000);
+    EXPECT_EQ(e.tt_slot(b).load().score, c.stored) << c.s << " at ply " << c.ply;
   }
 }
 

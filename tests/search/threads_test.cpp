@@ -106,29 +106,29 @@ TEST_F(Threads, HelpersFindTheMatesAndTheWinningMoves) {
 TEST_F(Threads, HelpersSearchTheirOwnDepthsWithTheirOwnPawnTables) {
   engine->set_threads(4);
   const Board b = position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-  engine->rt_push(b);
+  engine->add_game_position(b);
   Move_Vector pv;
   search_to(b, 7, pv);
-  EXPECT_EQ(engine->rt.size(), 1u);
+  EXPECT_EQ(engine->repetitions().positions(), 1u);
   ASSERT_EQ(engine->threads(), 4);
-  for (const auto& helper : engine->helpers->engines) {
-    SCOPED_TRACE("helper " + std::to_string(helper->helper_index));
-    EXPECT_NE(helper->pawns, &main_pawn_table);
-    EXPECT_GT(helper->pawns->hits + helper->pawns->misses, 0u);
-    EXPECT_GT(helper->tt_writes, 0u);
-    EXPECT_EQ(helper->rt.size(), 1u);  // the game's positions, copied
+  for (const auto& helper : engine->helper_threads()->engines) {
+    SCOPED_TRACE("helper " + std::to_string(helper->index()));
+    EXPECT_NE(&helper->pawn_table(), &main_pawn_table);
+    EXPECT_GT(helper->pawn_table().hits + helper->pawn_table().misses, 0u);
+    EXPECT_GT(helper->record().tt_writes, 0u);
+    EXPECT_EQ(helper->repetitions().positions(), 1u);  // the game's positions, copied
     int completed = 0;
-    for (int d = 1; d <= 256; ++d) {
-      if (helper->iteration_nodes[d] == 0) continue;
+    for (int d = 1; d <= MAX_DEPTH; ++d) {
+      if (helper->record().iteration_nodes[d] == 0) continue;
       ++completed;
-      EXPECT_FALSE(Search_Engine::skips_depth(helper->helper_index, d)) << "depth " << d;
+      EXPECT_FALSE(Search_Engine::skips_depth(helper->index(), d)) << "depth " << d;
     }
     EXPECT_GT(completed, 0);
   }
 }
 
 TEST(Threads_Schedule, TheMainEngineSkipsNothingAndTheHelpersSpreadOverTheDepths) {
-  for (int d = 1; d <= 256; ++d) EXPECT_FALSE(Search_Engine::skips_depth(0, d));
+  for (int d = 1; d <= MAX_DEPTH; ++d) EXPECT_FALSE(Search_Engine::skips_depth(0, d));
   // The first two helpers search every other depth, one the even and one the odd ones.
   for (int d = 1; d <= 20; ++d) {
     EXPECT_EQ(Search_Engine::skips_depth(1, d), d % 2 == 1) << d;
@@ -152,10 +152,10 @@ TEST_F(Threads, OneThreadAgainSearchesExactlyAsBefore) {
       position("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 1");
   Move_Vector pv;
   search_to(b, 7, pv);
-  std::vector<Search_Engine::counter> single(std::begin(engine->iteration_nodes),
-                                             std::end(engine->iteration_nodes));
+  std::vector<Search_Engine::counter> single(std::begin(engine->record().iteration_nodes),
+                                             std::end(engine->record().iteration_nodes));
   const Move move = pv[0];
-  const auto writes = engine->tt_writes, hits = engine->tt_hits;
+  const auto writes = engine->record().tt_writes, hits = engine->record().tt_hits;
 
   engine->reset();
   engine->set_fixed_time(1000000);
@@ -163,16 +163,16 @@ TEST_F(Threads, OneThreadAgainSearchesExactlyAsBefore) {
   search_to(b, 7, pv);
   engine->set_threads(1);
   EXPECT_EQ(engine->threads(), 1);
-  EXPECT_EQ(engine->helpers, nullptr);
+  EXPECT_EQ(engine->helper_threads(), nullptr);
   engine->reset();
   engine->set_fixed_time(1000000);
   search_to(b, 7, pv);
-  EXPECT_EQ(std::vector<Search_Engine::counter>(std::begin(engine->iteration_nodes),
-                                                std::end(engine->iteration_nodes)),
+  EXPECT_EQ(std::vector<Search_Engine::counter>(std::begin(engine->record().iteration_nodes),
+                                                std::end(engine->record().iteration_nodes)),
             single);
   EXPECT_EQ(pv[0], move);
-  EXPECT_EQ(engine->tt_writes, writes);
-  EXPECT_EQ(engine->tt_hits, hits);
+  EXPECT_EQ(engine->record().tt_writes, writes);
+  EXPECT_EQ(engine->record().tt_hits, hits);
 }
 
 // A deadline stops the main engine's search, and with it every helper, before compute_pv
@@ -184,12 +184,12 @@ TEST_F(Threads, ADeadlineEndsEveryThread) {
     engine->set_fixed_time(200);
     Move_Vector pv;
     const clock_ms_t start = clock_ms();
-    search_to(b, 256, pv);
+    search_to(b, MAX_DEPTH, pv);
     const clock_ms_t elapsed = clock_ms() - start;
-    EXPECT_TRUE(engine->interrupted);
+    EXPECT_TRUE(engine->record().interrupted);
     EXPECT_GE(elapsed, 200);
     EXPECT_LT(elapsed, 2000) << "round " << round;
-    EXPECT_EQ(engine->helpers->searching(), 0);
+    EXPECT_EQ(engine->helper_threads()->searching(), 0);
     ASSERT_GT(pv.count, 0);
     expect_legal_line(b, pv, "round " + std::to_string(round));
   }
@@ -200,7 +200,7 @@ TEST_F(Threads, ADeadlineEndsEveryThread) {
 // which the search stopped.
 TEST_F(Threads, NodeCountsAndTheNodeLimitAreOfEveryThread) {
   engine->set_threads(4);
-  engine->settings.format = THINKING_UCI;
+  change_settings([](Search_Settings& s) { s.format = THINKING_UCI; });
   const Board b =
       position("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 1");
   Move_Vector pv;
@@ -212,9 +212,9 @@ TEST_F(Threads, NodeCountsAndTheNodeLimitAreOfEveryThread) {
     EXPECT_GE(shown, previous);
     previous = shown;
   }
-  EXPECT_GT(shown, engine->searched_nodes) << "the main engine's own nodes";
+  EXPECT_GT(shown, engine->record().searched_nodes) << "the main engine's own nodes";
   // The xboard protocol's node column, the search starting from an empty table again.
-  engine->settings.format = THINKING_XBOARD;
+  change_settings([](Search_Settings& s) { s.format = THINKING_XBOARD; });
   engine->clear_table();
   search_to(b, 8, pv);
   std::istringstream lines(thinking);
@@ -224,14 +224,15 @@ TEST_F(Threads, NodeCountsAndTheNodeLimitAreOfEveryThread) {
     if (std::regex_match(line, m, std::regex(" *[0-9]+ +-?[0-9]+ +[0-9]+ +([0-9]+)   .*")))
       column = std::stoull(m[1]);
   }
-  EXPECT_GT(column, engine->searched_nodes) << "the main engine's own nodes";
+  EXPECT_GT(column, engine->record().searched_nodes) << "the main engine's own nodes";
 
   constexpr Search_Engine::counter LIMIT = 1000000;
-  engine->settings.node_limit = LIMIT;
-  search_to(b, 256, pv);
-  EXPECT_TRUE(engine->interrupted);
-  EXPECT_LT(engine->searched_nodes + engine->nodes + engine->qnodes, LIMIT);
-  engine->settings.node_limit = 0;
+  change_settings([](Search_Settings& s) { s.node_limit = LIMIT; });
+  search_to(b, MAX_DEPTH, pv);
+  const Search_Record& r = engine->record();
+  EXPECT_TRUE(r.interrupted);
+  EXPECT_LT(r.searched_nodes + r.nodes + r.qnodes, LIMIT);
+  change_settings([](Search_Settings& s) { s.node_limit = 0; });
 }
 
 TEST(Threads_Count, CountsOutsideOneToSixtyFourAreRefused) {

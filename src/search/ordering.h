@@ -1,0 +1,44 @@
+// The move-ordering tables of one engine and their rules: the killer moves of each ply (the
+// last two quiet moves that cut off there, and a mate killer), kept at cut-offs; the history
+// of the best moves stored, by squares, and of the moves that mated, kept at stores. Every
+// search ages them, a new game (or every search while pondering is on) clears them. And the
+// sorts of a move list by its ordering scores.
+#pragma once
+
+#include <cstdint>
+
+#include "board/move.h"
+#include "search/divisor.h"
+#include "search/limits.h"
+
+struct Ordering_Tables {
+  typedef std::uint64_t counter;
+
+  counter history[64][64];
+  counter history_max;
+  counter mate_history[64][64];
+  counter mate_history_max;
+  // history_max and mate_history_max as divisors, set again by the scoring when they change.
+  Invariant_Divisor history_divisor, mate_history_divisor;
+  Move killers[MAX_PLY];
+  Move killers2[MAX_PLY];
+  Move mate_killers[MAX_PLY];
+
+  Ordering_Tables() { clear(); }
+  void clear();
+  // A quarter of every history counter, and the killers two plies nearer the root (the
+  // root of the next search is two plies on).
+  void age();
+  // Move m, the list's move i, cut off with score s at this ply.
+  void collect_fail_high(int ply, const Move& m, Score s, int i);
+  // Move m was stored as the best move, with score s, of a node of this depth and ply.
+  void history_update(int depth, int ply, const Move& m, Score s);
+};
+
+// Stable insertion sort of moves by scores, highest first, from index first on: equal
+// scores keep generation order.
+void sort_by_score(Move_Vector& moves, int32* scores, int first = 0);
+// The same as the moves are tried: called for i = 0, 1, 2, ... in turn, brings the move that
+// sort_by_score would put at index i there (with its score) and returns it.
+Move next_best(Move_Vector& moves, int32* scores, int i);
+constexpr int LAZY_PICKS = 3;

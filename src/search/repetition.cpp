@@ -1,0 +1,18 @@
+// The repetition table's game positions.
+#include "search/repetition.h"
+
+void Repetition_Table::clear() {
+  game.clear();
+  game_position = 0;
+}
+
+void Repetition_Table::push(const Board& b) {
+  ++game[b.hash];
+  game_position = b.hash;
+}
+
+bool Repetition_Table::is_triple(const Board& b) const {
+  const int count = Repetition_Table::count(b);
+  KV_ASSERT(count >= 0);
+  return count >= 3;
+}
