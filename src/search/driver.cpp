@@ -110,6 +110,15 @@ Score Search_Engine::start_search(const Board& b, int depth, Move_Vector& pv) {
   return iterative_deepening(b, depth, pv);
 }
 
+// The lines one iteration found: the best, then the best of the others, ..., and whether the
+// clock or the input stopped it before it found them all.
+struct Search_Engine::Iteration_Lines {
+  int found = 0;
+  bool stopped = false;
+  Move_Vector pv[MAX_PV_LINES];
+  Score score[MAX_PV_LINES];
+};
+
 Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector& pv) {
   // The search line, empty at the start, is emptied again whatever happens, also after an
   // interruption that left pushes of the line unmatched; a stop asked for before the search
@@ -122,91 +131,116 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
     }
   } restore{*this};
 
-  // A look at the input before anything is written: a PAUSE sent with the command that
+  // 1. A look at the input before anything is written: a PAUSE sent with the command that
   // started the search holds it here. A line that ends the search ends it at its first poll
   // (the first iteration gives the move).
   record_.stop_requested = false;
   if (settings_.watch_input) record_.stop_requested = must_stop(true);
   print_header(b);
-  Score score = 0;
-  // The lines to find each iteration: the best, then the best of the others, ...
+
+  // 2. The lines to find each iteration, and the scores of the last completed one, around
+  // which the next one's windows are set.
   const int wanted = std::max(1, std::min({settings_.multipv, MAX_PV_LINES, record_.root_moves}));
   Score previous[MAX_PV_LINES] = {};
+  Score score = 0;
   for (int i = 1; i <= depth; ++i) {
-    // The first iteration always runs: it gives the move to play even when the clock has
+    // 3. The first iteration always runs: it gives the move to play even when the clock has
     // already run out. Before every later one the clock and the input are looked at.
     if (i > 1 && must_stop(true)) {
       record_.interrupted = true;
       break;
     }
-    if (i > settings_.min_depth && (controls_.mode == CONVENTIONAL || controls_.mode == ICS) &&
-        record_.deadline > 0) {
-      const clock_ms_t left = record_.deadline - clock_ms();
-      if (left < 0 || double(left) < 0.2 * double(record_.allocated_time)) break;
-    }
-    record_.nodes = 0;
-    record_.qnodes = 0;
-    record_.current_depth = i;
-    record_.root_searched = 0;
-    record_.quiescence_level = 0;
-    record_.iteration_start = clock_ms();
-    int found = 0;
-    Move_Vector found_pv[MAX_PV_LINES];
-    Score found_score[MAX_PV_LINES];
-    bool stopped = false;
-    for (int k = 0; k < wanted; ++k) {
-      Move_Vector scratch;
-      record_.root_excluded.count = 0;
-      for (int j = 0; j < k; ++j) record_.root_excluded.push(found_pv[j].moves[0]);
-      Score s;
-      try {
-        s = search_root(b, i, scratch, previous[k]);
-      } catch (int code) {
-        if (code != SEARCH_INTERRUPTED) throw;
-        // Stopped before any iteration completed (a first iteration of more than 65,536
-        // nodes): rather than no move at all, the best root move seen so far, or the first
-        // legal move in the root's order.
-        if (pv.count == 0 && k == 0)
-          pv = scratch.count > 0 ? Move_Vector(scratch[0]) : first_legal_move(b);
-        stopped = true;
-        break;
-      }
-      if (scratch.count == 0) break;  // no root move left for another line
-      found_pv[found] = scratch;
-      found_score[found] = s;
-      ++found;
-    }
-    record_.root_excluded.count = 0;
-    if (found == 0) break;
-    // The best line of this iteration stands even when the others were cut short.
-    pv = found_pv[0];
-    const Score s = found_score[0];
-    if (stopped && found < wanted && i > 1) {
-      score = s;
-      break;
-    }
-    ++record_.completed_iterations;
-    record_.searched_nodes += record_.nodes + record_.qnodes;
-    record_.iteration_nodes[i] = record_.nodes + record_.qnodes;
-    record_.iteration_time[i] = clock_ms() - record_.iteration_start;
-    for (int k = 0; k < found; ++k) previous[k] = found_score[k];
-    // Every completed iteration is shown, a mate found earlier or not: the search goes on
-    // to its limit, and a front end shows its depth and nodes grow.
-    if (settings_.format == THINKING_UCI) {
-      for (int k = 0; k < found; ++k) print_uci_line(i, k + 1, found_score[k], found_pv[k]);
-    } else {
-      print_iteration(b, i, s, pv);
-    }
-    score = s;
-    if (stopped) break;
-    // A mate as short as the one asked for ends the search.
-    if (settings_.mate_moves > 0 && s > MATE_BOUND &&
-        (MATE_SCORE - s + 1) / 2 <= settings_.mate_moves)
-      break;
+    if (i > settings_.min_depth && !time_for_iteration()) break;
+
+    // 4. The iteration's lines.
+    begin_iteration(i);
+    Iteration_Lines lines;
+    search_lines(b, i, wanted, previous, lines, pv);
+    if (lines.found == 0) break;
+
+    // 5. The best line of this iteration stands even when the others were cut short; an
+    // iteration after the first that is missing lines ends the search uncounted.
+    pv = lines.pv[0];
+    score = lines.score[0];
+    if (lines.stopped && lines.found < wanted && i > 1) break;
+
+    // 6. A completed iteration: counted, its scores kept, its lines shown.
+    complete_iteration(b, i, lines, previous);
+
+    // 7. The end: the clock or the input stopped it, or it found a mate as short as the one
+    // asked for.
+    if (lines.stopped || mate_goal_reached(score)) break;
   }
+
+  // 8. The statistics of the whole search.
   print_statistics();
   KV_ASSERT(pv.count > 0);
   return score;
+}
+
+bool Search_Engine::time_for_iteration() const {
+  if ((controls_.mode != CONVENTIONAL && controls_.mode != ICS) || record_.deadline <= 0)
+    return true;
+  const clock_ms_t left = record_.deadline - clock_ms();
+  return left >= 0 && double(left) >= 0.2 * double(record_.allocated_time);
+}
+
+void Search_Engine::begin_iteration(int depth) {
+  record_.nodes = 0;
+  record_.qnodes = 0;
+  record_.current_depth = depth;
+  record_.root_searched = 0;
+  record_.quiescence_level = 0;
+  record_.iteration_start = clock_ms();
+}
+
+void Search_Engine::search_lines(const Board& b, int depth, int wanted, const Score* previous,
+                                 Iteration_Lines& lines, Move_Vector& pv) {
+  for (int k = 0; k < wanted; ++k) {
+    // Each line leaves out the first moves of the lines found before it.
+    Move_Vector scratch;
+    record_.root_excluded.count = 0;
+    for (int j = 0; j < k; ++j) record_.root_excluded.push(lines.pv[j].moves[0]);
+    Score s;
+    try {
+      s = search_root(b, depth, scratch, previous[k]);
+    } catch (int code) {
+      if (code != SEARCH_INTERRUPTED) throw;
+      // Stopped before any iteration completed (a first iteration of more than 65,536
+      // nodes): rather than no move at all, the best root move seen so far, or the first
+      // legal move in the root's order.
+      if (pv.count == 0 && k == 0)
+        pv = scratch.count > 0 ? Move_Vector(scratch[0]) : first_legal_move(b);
+      lines.stopped = true;
+      break;
+    }
+    if (scratch.count == 0) break;  // no root move left for another line
+    lines.pv[lines.found] = scratch;
+    lines.score[lines.found] = s;
+    ++lines.found;
+  }
+  record_.root_excluded.count = 0;
+}
+
+void Search_Engine::complete_iteration(const Board& b, int depth, const Iteration_Lines& lines,
+                                       Score* previous) {
+  ++record_.completed_iterations;
+  record_.searched_nodes += record_.nodes + record_.qnodes;
+  record_.iteration_nodes[depth] = record_.nodes + record_.qnodes;
+  record_.iteration_time[depth] = clock_ms() - record_.iteration_start;
+  for (int k = 0; k < lines.found; ++k) previous[k] = lines.score[k];
+  // Every completed iteration is shown, a mate found earlier or not: the search goes on to
+  // its limit, and a front end shows its depth and nodes grow.
+  if (settings_.format == THINKING_UCI) {
+    for (int k = 0; k < lines.found; ++k) print_uci_line(depth, k + 1, lines.score[k], lines.pv[k]);
+  } else {
+    print_iteration(b, depth, lines.score[0], lines.pv[0]);
+  }
+}
+
+bool Search_Engine::mate_goal_reached(Score s) const {
+  return settings_.mate_moves > 0 && s > MATE_BOUND &&
+         (MATE_SCORE - s + 1) / 2 <= settings_.mate_moves;
 }
 
 Move_Vector Search_Engine::first_legal_move(const Board& b) {

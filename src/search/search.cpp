@@ -268,7 +268,7 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
     pv = Move_Vector(m, v);
     if (s >= beta) {
       ordering.collect_fail_high(ply, m, s, i);
-      if (depth <= 256) ++record_.pv_hist[std::min(i, HISTOGRAM_BUCKETS - 1)];
+      ++record_.pv_hist[std::min(i, HISTOGRAM_BUCKETS - 1)];
       return s;
     }
     raised = true;
@@ -278,6 +278,6 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
   if (legal == 0) return in_check ? mated : 0;
 
   // 8. The index of the last move tried, for the statistics.
-  if (pv.count && depth <= 256) ++record_.pv_hist[std::min(i, HISTOGRAM_BUCKETS - 1)];
+  if (pv.count) ++record_.pv_hist[std::min(i, HISTOGRAM_BUCKETS - 1)];
   return alpha;
 }

@@ -198,7 +198,24 @@ class Search_Engine {
   // The main engine's search: its clock and root moves, a ponder hit, the helpers started
   // and stopped around the iterative deepening.
   Score start_search(const Board& b, int depth, Move_Vector& pv);
+  // Iterative deepening: one iteration after another up to depth, each finding the lines
+  // asked for, until the depth, the clock, the input or a goal ends it.
   Score iterative_deepening(const Board& b, int depth, Move_Vector& pv);
+  struct Iteration_Lines;
+  // Whether the clock leaves time for another iteration (always, without a clock).
+  bool time_for_iteration() const;
+  // The record's counters of the iteration of this depth, started now.
+  void begin_iteration(int depth);
+  // The iteration's lines of b at depth, each searched around its score in the last
+  // iteration (previous); pv receives a move when the first iteration is stopped before it
+  // found one.
+  void search_lines(const Board& b, int depth, int wanted, const Score* previous,
+                    Iteration_Lines& lines, Move_Vector& pv);
+  // A completed iteration counted in the record, its scores kept in previous, its lines
+  // shown.
+  void complete_iteration(const Board& b, int depth, const Iteration_Lines& lines, Score* previous);
+  // Whether score s is a mate as short as the settings' mate goal.
+  bool mate_goal_reached(Score s) const;
   // The helper's search of b: iterative deepening up to depth, skipping the depths its index
   // skips, until the depth or the stop flag is reached. Its results reach the main engine
   // through the shared table only.
