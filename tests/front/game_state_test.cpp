@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,6 +83,54 @@ TEST_F(Game_State_Test, OnlyTheGamesOwnPositionsCount) {
   EXPECT_EQ(run({"remove"}).out, "");
   EXPECT_EQ(run(usermoves({"g1f3", "g8f6", "f3g1"})).out, "");
   EXPECT_EQ(run(usermoves({"f6g8"})).out, DRAW);
+}
+
+// The positions the game went through count in the engine's search: White, a queen down and
+// in check, steps back to a position of the game, which scores a draw. Set up without those
+// moves, the same position is lost, and the step back finds nothing better than a loss.
+TEST_F(Game_State_Test, TheSearchCountsThePositionsTheGameWentThrough) {
+  const std::string seen = "7k/8/8/8/3q4/8/K7/8 b - - 0 1";
+  const std::string root = "7k/8/8/8/3q4/8/8/K7 w - - 3 3";
+  struct Case {
+    const char* name;
+    Protocol protocol;
+    std::vector<std::string> lines;  // the last one starts the search
+    const char* move;                // the engine's answer
+    bool draw;                       // whether its score is the draw's
+  };
+  const Case cases[] = {
+      {"xboard, by moves",
+       PROTOCOL_XBOARD,
+       {"force", "setboard " + seen, "usermove d4e4", "usermove a2a1", "usermove e4d4", "sd 3",
+        "go"},
+       "move a1a2\n",
+       true},
+      {"uci, by moves",
+       PROTOCOL_UCI,
+       {"position fen " + seen + " moves d4e4 a2a1 e4d4", "go depth 3"},
+       "bestmove a1a2",
+       true},
+      {"xboard, set up", PROTOCOL_XBOARD, {"force", "setboard " + root, "sd 3", "go"}, "", false},
+      {"uci, set up", PROTOCOL_UCI, {"position fen " + root, "go depth 3"}, "", false},
+  };
+  for (const Case& c : cases) {
+    run({"new"});
+    Session::protocol = c.protocol;
+    const Output o = run(c.lines, true);
+    EXPECT_NE(o.out.find(c.move), std::string::npos) << c.name << "\n" << o.out;
+    // The score of the last iteration line: "info depth ... score cp N" or "  D   N ...".
+    const std::regex line(c.protocol == PROTOCOL_UCI ? "info depth [0-9]+ .*score cp (-?[0-9]+) .*"
+                                                     : " *[0-9]+ +(-?[0-9]+) .*");
+    std::istringstream in(o.out);
+    std::string text, score;
+    std::smatch m;
+    while (std::getline(in, text))
+      if (std::regex_match(text, m, line)) score = m[1];
+    ASSERT_FALSE(score.empty()) << c.name << "\n" << o.out;
+    const bool draw = score == "0";
+    EXPECT_EQ(draw, c.draw) << c.name << "\n" << o.out;
+    Session::protocol = PROTOCOL_XBOARD;
+  }
 }
 
 // Under a conventional control each of the engine's moves counts toward the next control;
