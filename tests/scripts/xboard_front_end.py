@@ -83,15 +83,29 @@ def human_move(x, move):
     return reply
 
 
+def expects_reply(x):
+    """Whether Korvane's last search gave it a reply to ponder on: the principal variation of
+    its last thinking line has at least two moves (a line cut short by the table has one, and
+    then Korvane waits for the person's move without pondering)."""
+    lines = [t for t in engine_lines(x, 0, x.seen) if re.fullmatch(THINKING, t)]
+    return bool(lines) and len(lines[-1].split()[4:]) >= 2
+
+
 def takeback(x):
-    first = human_move(x, "e2e4")
-    human_move(x, "g1f3")
+    human_move(x, "e2e4")
+    # Moves for the person until Korvane has a reply to ponder on (nearly always the first).
+    for _ in range(4):
+        before = Position(x.position())
+        position = Position(before.fen())
+        quiet = [m for m in position.legal_moves() if m in ("g1f3", "b1c3", "f1e2", "h2h3")]
+        human_move(x, quiet[0] if quiet else position.legal_moves()[0])
+        if expects_reply(x):
+            break
+    else:
+        raise AssertionError("Korvane had no reply to ponder on after four moves")
     # Korvane ponders on the reply it expects; the takeback comes during that search.
     x.wait_for(FEN_LINE, timeout=30)
     x.wait_for(THINKING, timeout=30)
-    before = Position()
-    before.play("e2e4")
-    before.play(first)
     x.keys("ctrl+x")
     index, _ = x.wait_for(r"remove", ">", timeout=10)
     assert x.position() == before.fen(), (x.position(), before.fen())
