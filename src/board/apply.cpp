@@ -36,18 +36,14 @@ inline void lose_rights(Board& b, uint8 lost) {
 
 // The colour, kind and occupancy bitboards of a piece of kind k and colour c going from
 // `from` to `to`. `lands_empty` is all ones for a target that was empty, 0 for one that
-// held the piece a capture has just taken off it: its occupancy bits stay.
+// held the piece a capture has just taken off it: its occupancy bit stays.
 inline void move_bits(Board& b, unsigned k, unsigned c, unsigned from, unsigned to,
                       bitboard lands_empty) {
-  const Square_Bits& f = square_bits[from];
-  const Square_Bits& t = square_bits[to];
-  const bitboard bits = f.plain | t.plain;
+  const bitboard f = masks_0[from], t = masks_0[to];
+  const bitboard bits = f | t;
   b.by_color[c] ^= bits;
   b.by_kind[k] ^= bits;
-  b.occupied ^= f.plain | (t.plain & lands_empty);
-  b.occupied_45 ^= f.rotated_45 | (t.rotated_45 & lands_empty);
-  b.occupied_90 ^= f.rotated_90 | (t.rotated_90 & lands_empty);
-  b.occupied_135 ^= f.rotated_135 | (t.rotated_135 & lands_empty);
+  b.occupied ^= f | (t & lands_empty);
 }
 
 // The same as clear_piece(k, c, from) then set_piece(k, c, to) onto an empty square, in one
@@ -72,7 +68,7 @@ inline void move_piece(Board& b, unsigned k, unsigned c, unsigned from, unsigned
 // clear_piece(k, o, sq) for the piece a capture takes, but for the occupancies: the capturing
 // piece lands on the square (move_piece<true>).
 inline void remove_taken(Board& b, unsigned k, unsigned o, unsigned sq) {
-  const bitboard bit = square_bits[sq].plain;
+  const bitboard bit = masks_0[sq];
   b.by_color[o] ^= bit;
   b.by_kind[k] ^= bit;
   const Piece_Square& p = piece_squares[o][k][sq];
@@ -91,7 +87,7 @@ inline void remove_taken(Board& b, unsigned k, unsigned o, unsigned sq) {
 // Whether a move from `from` by a side that was not in check leaves its king on `king`
 // attacked: only a slider of `them` on the line through the king and the emptied square can.
 inline bool exposes_king(const Board& b, Coord king, unsigned from, unsigned them) {
-  const bitboard vacated = square_bits[from].plain;
+  const bitboard vacated = masks_0[from];
   const bitboard theirs = b.by_color[them];
   if (rook_rays[king] & vacated) {
     const bitboard straight = (b.by_kind[QUEEN] | b.by_kind[ROOK]) & theirs;
@@ -264,7 +260,7 @@ inline bool make_move(Board& b, const Move& m) {
   b.pawn_hash ^= zobrist_side_key;
   b.to_move = Color(o);
 
-  if (capture && (b.occupied & square_bits[to].plain)) {
+  if (capture && (b.occupied & masks_0[to])) {
     remove_taken(b, captured, o, to);
     move_piece<true>(b, kind, c, from, to);
   } else {
@@ -297,7 +293,7 @@ inline bool make_leaf(Board& b, const Move& m) {
   b.to_move = Color(o);
   // Without a branch on the capture, which the processor cannot guess: with none, nothing is
   // taken off and the mover's kind is XORed with 0.
-  const bitboard target = square_bits[to].plain;
+  const bitboard target = masks_0[to];
   const bool takes = captured != NONE && (b.occupied & target);
   const bitboard lands_empty = bitboard(takes) - 1;
   b.by_color[o] ^= target & ~lands_empty;

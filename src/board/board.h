@@ -1,5 +1,4 @@
-// Board: the position record. Bitboards per colour and kind, the occupancy in four layouts,
-// side to move, castling and en-passant state, counters, the two Zobrist hashes, and the
+// Board: the position record. Bitboards per colour and kind, the occupancy, side to move, castling and en-passant state, counters, the two Zobrist hashes, and the
 // material, piece-square sums and counts the evaluation reads without recounting. Every
 // change of a piece goes through set_piece / clear_piece, which keep all of these in step.
 //
@@ -19,6 +18,7 @@
 #include "board/common.h"
 #include "board/gentables.h"
 #include "board/move.h"
+#include "board/sliders.h"
 #include "eval/psq.h"
 
 // What apply overwrites and cannot recompute from the move.
@@ -50,9 +50,6 @@ struct Board {
   bitboard by_color[2] = {};
   bitboard by_kind[6] = {};
   bitboard occupied = 0;
-  bitboard occupied_45 = 0;
-  bitboard occupied_90 = 0;
-  bitboard occupied_135 = 0;
   Color to_move : 8 = WHITE;
   Coord en_passant_square = 0;  // 0: none (a1 can never be an en-passant square)
   uint8 castling_flags = 0;     // the eight castling flags above, saved whole in Undo
@@ -139,13 +136,9 @@ struct Board {
   Move least_valuable_capture(Coord to) const;
 
   // --- Attacks (with the occupancy of both colours) ---
-  bitboard rook_attacks(Coord s) const {
-    return rank_attack(s, occupied) | file_attack(s, occupied_90);
-  }
-  bitboard bishop_attacks(Coord s) const {
-    return diag_attack_45(s, occupied_45) | diag_attack_135(s, occupied_135);
-  }
-  bitboard queen_attacks(Coord s) const { return rook_attacks(s) | bishop_attacks(s); }
+  bitboard rook_attacks(Coord s) const { return rook_attacks_at(s, occupied); }
+  bitboard bishop_attacks(Coord s) const { return bishop_attacks_at(s, occupied); }
+  bitboard queen_attacks(Coord s) const { return queen_attacks_at(s, occupied); }
   bool is_attacked(Coord s, Color c) const;
   bool in_check(Color c) const;
   // Fills check_cache if it is empty and the side to move has a king.
@@ -225,9 +218,6 @@ inline void Board::set_piece(Kind k, Color c, Coord idx) {
     pawn_file_counts[c][file_of(idx)]++;
   }
   occupied |= bit;
-  occupied_45 |= masks_45[idx];
-  occupied_90 |= masks_90[idx];
-  occupied_135 |= masks_135[idx];
   check_cache = 0;
 }
 
@@ -252,9 +242,6 @@ inline void Board::clear_piece(Kind k, Color c, Coord idx) {
     pawn_file_counts[c][file_of(idx)]--;
   }
   occupied &= ~bit;
-  occupied_45 &= ~masks_45[idx];
-  occupied_90 &= ~masks_90[idx];
-  occupied_135 &= ~masks_135[idx];
   check_cache = 0;
 }
 

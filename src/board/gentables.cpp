@@ -1,6 +1,7 @@
 // Builds the lookup tables and draws the Zobrist keys, once at start-up.
 #include "board/gentables.h"
 
+#include "board/sliders.h"
 #include "eval/psq.h"
 
 #include <boost/random/mersenne_twister.hpp>
@@ -36,7 +37,6 @@ bitboard bishop_rays[64];
 bitboard squares_ahead[2][64];
 bitboard adjacent_files[64];
 
-Square_Bits square_bits[64];
 Piece_Square piece_squares[2][6][64];
 hash_t castling_set_keys[16];
 
@@ -233,6 +233,7 @@ void init_tables() {
   }
 
   build_sliding_tables();
+  init_sliders();
   for (int sq = 0; sq < 64; sq++) {
     rook_rays[sq] = rank_attacks[sq][0] | file_attacks[sq][0];
     bishop_rays[sq] = diag_attacks_45[sq][0] | diag_attacks_135[sq][0];
@@ -246,7 +247,6 @@ void init_tables() {
       if (set & (1u << right)) castling_set_keys[set] ^= zobrist_castling_keys[right];
   }
   for (int sq = 0; sq < 64; sq++) {
-    square_bits[sq] = {masks_0[sq], masks_45[sq], masks_90[sq], masks_135[sq]};
     for (Color c : {WHITE, BLACK})
       for (int k = PAWN; k <= KING; k++) {
         const int e = relative_entry(c, Coord(sq));

@@ -55,18 +55,13 @@ extern bitboard squares_ahead[2][64];
 // Every square on the files next to the file of s.
 extern bitboard adjacent_files[64];
 
-// What making a move reads, laid out for it: a square's bit in the four occupancy layouts
-// (masks_0, masks_45, masks_90, masks_135), and what a piece of colour c and kind k on a
-// square adds to the board (its Zobrist key, its opening_table and endgame_table entries and
-// its value).
-struct Square_Bits {
-  bitboard plain, rotated_45, rotated_90, rotated_135;
-};
+// What making a move reads, laid out for it: what a piece of colour c and kind k on a square
+// adds to the board (its Zobrist key, its opening_table and endgame_table entries and its
+// value).
 struct Piece_Square {
   hash_t key;
   Score opening, endgame, value;
 };
-extern Square_Bits square_bits[64];
 extern Piece_Square piece_squares[2][6][64];  // [colour][kind][square]
 // The XOR of zobrist_castling_keys over a set of castling rights, indexed by the right bits
 // of the castling byte (bits 2, 3, 6, 7) packed into four bits: castling_set_index.

@@ -7,7 +7,7 @@
 namespace {
 
 // One exchange on a square: every piece of either colour that attacks the square, found
-// once, and the occupancy in its four layouts as the exchange takes pieces away. Only a
+// once, and the occupancy as the exchange takes pieces away. Only a
 // piece that leaves a line through the square can uncover a slider behind it; the line's
 // attacks are looked up again then, and only then. The square itself never attacks itself,
 // so the colours and kinds of the board before the exchange serve throughout: a piece that
@@ -15,38 +15,20 @@ namespace {
 struct Exchange {
   const Board& board;
   const Coord to;
-  bitboard occupied, occupied_45, occupied_90, occupied_135;
+  bitboard occupied;
   bitboard attackers = 0;
 
-  Exchange(const Board& b, Coord square)
-      : board(b),
-        to(square),
-        occupied(b.occupied),
-        occupied_45(b.occupied_45),
-        occupied_90(b.occupied_90),
-        occupied_135(b.occupied_135) {}
+  Exchange(const Board& b, Coord square) : board(b), to(square), occupied(b.occupied) {}
 
-  void vacate(Coord s) {
-    const Square_Bits& bits = square_bits[s];
-    occupied &= ~bits.plain;
-    occupied_45 &= ~bits.rotated_45;
-    occupied_90 &= ~bits.rotated_90;
-    occupied_135 &= ~bits.rotated_135;
-  }
-  void occupy(Coord s) {
-    const Square_Bits& bits = square_bits[s];
-    occupied |= bits.plain;
-    occupied_45 |= bits.rotated_45;
-    occupied_90 |= bits.rotated_90;
-    occupied_135 |= bits.rotated_135;
-  }
+  void vacate(Coord s) { occupied &= ~masks_0[s]; }
+  void occupy(Coord s) { occupied |= masks_0[s]; }
 
   bitboard diagonal_attackers() const {
-    const bitboard lines = diag_attack_45(to, occupied_45) | diag_attack_135(to, occupied_135);
+    const bitboard lines = bishop_attacks_at(to, occupied);
     return lines & (board.by_kind[BISHOP] | board.by_kind[QUEEN]) & occupied;
   }
   bitboard straight_attackers() const {
-    const bitboard lines = rank_attack(to, occupied) | file_attack(to, occupied_90);
+    const bitboard lines = rook_attacks_at(to, occupied);
     return lines & (board.by_kind[ROOK] | board.by_kind[QUEEN]) & occupied;
   }
 

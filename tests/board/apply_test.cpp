@@ -223,9 +223,7 @@ bool same_placement(const Board& a, const Board& b) {
     if (a.by_color[c] != b.by_color[c]) return false;
   for (int k = 0; k < 6; k++)
     if (a.by_kind[k] != b.by_kind[k]) return false;
-  return a.occupied == b.occupied && a.occupied_45 == b.occupied_45 &&
-         a.occupied_90 == b.occupied_90 && a.occupied_135 == b.occupied_135 &&
-         a.to_move == b.to_move;
+  return a.occupied == b.occupied && a.to_move == b.to_move;
 }
 
 // Every pseudo-legal move of every position of the suite and two plies below it, made from a

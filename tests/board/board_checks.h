@@ -29,16 +29,12 @@ inline ::testing::AssertionResult consistent(const Board& b) {
   }
   if (kinds != b.occupied) return ::testing::AssertionFailure() << "kinds do not make up occupied";
 
-  bitboard o45 = 0, o90 = 0, o135 = 0;
   int material[2] = {0, 0}, psq[2][2] = {{0, 0}, {0, 0}}, counts[2][6] = {}, files[2][8] = {};
   hash_t pawn_hash = b.to_move == WHITE ? zobrist_side_key : 0;
   for (int sq = 0; sq < 64; sq++) {
     const Kind k = b.get_kind(Coord(sq));
     if (k == NULL_KIND) continue;
     const Color c = b.get_color(Coord(sq));
-    o45 |= masks_45[sq];
-    o90 |= masks_90[sq];
-    o135 |= masks_135[sq];
     const int e = c == WHITE ? sq ^ 56 : sq;
     material[c] += value(k);
     psq[c][0] += opening_table[k][e];
@@ -49,8 +45,6 @@ inline ::testing::AssertionResult consistent(const Board& b) {
       pawn_hash ^= get_zobrist_piece_key(c, k, Coord(sq));
     }
   }
-  if (o45 != b.occupied_45 || o90 != b.occupied_90 || o135 != b.occupied_135)
-    return ::testing::AssertionFailure() << "rotated occupancy";
   for (int c = 0; c < 2; c++) {
     if (material[c] != b.material[c]) return ::testing::AssertionFailure() << "material of " << c;
     if (psq[c][0] != b.psq_sums[c][0] || psq[c][1] != b.psq_sums[c][1])
@@ -75,9 +69,7 @@ inline ::testing::AssertionResult same_board(const Board& a, const Board& b) {
     return ::testing::AssertionFailure() << "castling flags";
   if (a.hash != b.hash || a.pawn_hash != b.pawn_hash)
     return ::testing::AssertionFailure() << "hashes";
-  if (a.occupied_45 != b.occupied_45 || a.occupied_90 != b.occupied_90 ||
-      a.occupied_135 != b.occupied_135)
-    return ::testing::AssertionFailure() << "rotated occupancy";
+  if (a.occupied != b.occupied) return ::testing::AssertionFailure() << "occupancy";
   if (std::memcmp(a.material, b.material, sizeof a.material) ||
       std::memcmp(a.psq_sums, b.psq_sums, sizeof a.psq_sums) ||
       std::memcmp(a.piece_counts, b.piece_counts, sizeof a.piece_counts) ||

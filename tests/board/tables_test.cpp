@@ -1,10 +1,12 @@
-// The lookup tables: rotated layouts, diagonal geometry, leaper attacks, and every sliding
-// lookup against a plain ray walk on the unrotated board.
+// The lookup tables: rotated layouts, diagonal geometry, leaper attacks, every sliding
+// lookup against a plain ray walk on the unrotated board, and the multiplication lookups the
+// board uses against the line-by-line ones.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "board/board.h"
+#include "board_checks.h"
 
 namespace {
 
@@ -124,6 +126,51 @@ TEST(TablesTest, SlidingLookupsMatchRayWalk) {
       ASSERT_EQ(diag_attack_135(s, r.o135),
                 ray_walk(sq, 1, 1, occupied) | ray_walk(sq, -1, -1, occupied))
           << "diagonal, square " << sq << " occupancy " << occupied;
+    }
+  }
+}
+
+// The board's rook and bishop attacks (one multiplication each) against the rank, file and
+// diagonal lookups of the rotated layouts, from every square, over the occupancies of the
+// perft and WAC suites and the positions two moves further on and over random ones sparse
+// and dense; and from each square over every occupancy of its lines, edges included (where
+// a lookup that mixed up two occupancies would show).
+TEST(TablesTest, MultiplicationLookupsMatchTheLineLookups) {
+  std::vector<bitboard> occupancies;
+  for (const char* name : {"perftsuite.epd", "wac.epd"})
+    for (const Board& b : board_checks::suite_trees(name, 2)) occupancies.push_back(b.occupied);
+  ASSERT_GT(occupancies.size(), 100000u);
+  std::mt19937_64 random(20270103);
+  for (int trial = 0; trial < 3000; trial++) {
+    const bitboard r = random();
+    occupancies.push_back(trial % 3 == 0 ? r & random() & random() : trial % 3 == 1 ? r : r | random());
+  }
+  for (const bitboard occupied : occupancies) {
+    const Rotated r(occupied);
+    for (int sq = 0; sq < 64; sq++) {
+      const Coord s = Coord(sq);
+      ASSERT_EQ(rook_attacks_at(s, occupied), rank_attack(s, occupied) | file_attack(s, r.o90))
+          << "rook, square " << sq << " occupancy " << occupied;
+      ASSERT_EQ(bishop_attacks_at(s, occupied),
+                diag_attack_45(s, r.o45) | diag_attack_135(s, r.o135))
+          << "bishop, square " << sq << " occupancy " << occupied;
+    }
+  }
+  for (int sq = 0; sq < 64; sq++) {
+    const Coord s = Coord(sq);
+    for (const bitboard lines : {rook_rays[sq], bishop_rays[sq]}) {
+      bitboard subset = 0;
+      do {
+        const Rotated r(subset);
+        if (lines == rook_rays[sq])
+          ASSERT_EQ(rook_attacks_at(s, subset), rank_attack(s, subset) | file_attack(s, r.o90))
+              << "rook, square " << sq << " occupancy " << subset;
+        else
+          ASSERT_EQ(bishop_attacks_at(s, subset),
+                    diag_attack_45(s, r.o45) | diag_attack_135(s, r.o135))
+              << "bishop, square " << sq << " occupancy " << subset;
+        subset = (subset - lines) & lines;
+      } while (subset);
     }
   }
 }

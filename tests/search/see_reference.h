@@ -9,7 +9,7 @@
 namespace see_reference {
 
 // Moves the capturing piece on the scratch board, keeping only what the cheapest-capture
-// query reads (pieces, occupancies, side to move).
+// query reads (pieces, occupancy, side to move).
 inline void apply_capture(Board& b, const Move& m) {
   const Coord from = m.from, to = m.to;
   const bitboard from_bit = masks_0[from], to_bit = masks_0[to];
@@ -17,9 +17,6 @@ inline void apply_capture(Board& b, const Move& m) {
   b.by_color[BLACK] &= ~from_bit;
   b.kind_to_board(m.kind) &= ~from_bit;
   b.occupied &= ~from_bit;
-  b.occupied_45 &= ~masks_45[from];
-  b.occupied_90 &= ~masks_90[from];
-  b.occupied_135 &= ~masks_135[from];
   b.by_color[WHITE] ^= to_bit;
   b.by_color[BLACK] ^= to_bit;
   b.kind_to_board(m.capture) &= ~to_bit;
@@ -28,9 +25,6 @@ inline void apply_capture(Board& b, const Move& m) {
     b.color_to_board(b.to_move) |= to_bit;
     b.color_to_board(invert(b.to_move)) &= ~to_bit;
     b.occupied |= to_bit;
-    b.occupied_45 |= masks_45[to];
-    b.occupied_90 |= masks_90[to];
-    b.occupied_135 |= masks_135[to];
     const Coord victim =
         Coord(b.to_move == WHITE ? b.en_passant_square - 8 : b.en_passant_square + 8);
     const bitboard victim_bit = masks_0[victim];
@@ -38,9 +32,6 @@ inline void apply_capture(Board& b, const Move& m) {
     b.by_color[BLACK] &= ~victim_bit;
     b.by_kind[PAWN] &= ~victim_bit;
     b.occupied &= ~victim_bit;
-    b.occupied_45 &= ~masks_45[victim];
-    b.occupied_90 &= ~masks_90[victim];
-    b.occupied_135 &= ~masks_135[victim];
   }
   b.to_move = invert(b.to_move);
 }
