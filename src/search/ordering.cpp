@@ -25,9 +25,9 @@ constexpr int32 CASTLING_SCORE = 5000;
 
 }  // namespace
 
-void Search_Engine::score_moves(const Board& b, int ply, const Move_Vector& moves, int32* scores) {
+void Search_Engine::score_moves(const Board& b, int ply, const Move_Vector& moves, int32* scores,
+                                const Move hm) {
   Ordering_Tables& o = ordering;
-  const Move hm = tt_move(b);
   const int n = moves.count;
   const bool up = ply >= 2;
   const Move previous = ply > 0 ? current_move[ply - 1] : NULL_MOVE;
@@ -90,7 +90,7 @@ void Search_Engine::score_moves(const Board& b, int ply, const Move_Vector& move
 
 void Search_Engine::order_moves(const Board& b, int ply, Move_Vector& moves) {
   int32 scores[MAX_MOVES];
-  score_moves(b, ply, moves, scores);
+  score_moves(b, ply, moves, scores, tt_move(b));
   sort_by_score(moves, scores);
 }
 

@@ -205,10 +205,13 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
   }
 
   // 5. The moves, best first: each chosen when its turn comes, since most nodes end after
-  // one or two of them.
+  // one or two of them. The table's move, most often the first, has its child's slot asked
+  // for while the moves are generated and scored.
+  const Move hm = tt_move(b);
+  if (hm != NULL_MOVE) __builtin_prefetch(&tt[hash_after(b, hm) & tt_mask]);
   Move_Vector moves(b);
   int32 scores[MAX_MOVES];
-  score_moves(b, ply, moves, scores);
+  score_moves(b, ply, moves, scores, hm);
   if (moves.count == 0) return in_check ? mated : 0;
 
   int material = b.material[WHITE] - b.material[BLACK];

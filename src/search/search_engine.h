@@ -266,9 +266,9 @@ class Search_Engine {
                  int beta);
   void tt_store_exact(const Board& b, const Move& m, Score s, int depth);
 
-  // Move ordering: the ordering score of each move (one lookup of b in the table, counted),
-  // and the moves sorted by it.
-  void score_moves(const Board& b, int ply, const Move_Vector& moves, int32* scores);
+  // Move ordering: the ordering score of each move (hm is b's move in the table, tt_move(b),
+  // or NULL_MOVE), and the moves sorted by it.
+  void score_moves(const Board& b, int ply, const Move_Vector& moves, int32* scores, Move hm);
   void order_moves(const Board& b, int ply, Move_Vector& moves);
 
   // The time budget of the search starting now.

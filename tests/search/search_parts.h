@@ -39,7 +39,7 @@ struct Search_Parts {
   }
 
   void score_moves(const Board& b, int ply, const Move_Vector& moves, int32* scores) {
-    e.score_moves(b, ply, moves, scores);
+    e.score_moves(b, ply, moves, scores, e.tt_move(b));
   }
   void order_moves(const Board& b, int ply, Move_Vector& moves) { e.order_moves(b, ply, moves); }
 
