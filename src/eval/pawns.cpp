@@ -39,50 +39,60 @@ inline bitboard backward(bitboard b, Color c) { return c == WHITE ? b >> 8 : b <
 // The squares beside b on the same rank.
 inline bitboard beside(bitboard b) { return ((b << 1) & NOT_FILE_A) | ((b >> 1) & NOT_FILE_H); }
 
+// What the value of every pawn of a colour reads besides its own square.
+struct Pawn_Facts {
+  bitboard own_pawns, enemy_pawns, enemy_attacks;
+  Pawn_Facts(const Board& board, Color c)
+      : own_pawns(board.pawns() & board.color_to_board(c)),
+        enemy_pawns(board.pawns() & board.color_to_board(invert(c))),
+        enemy_attacks(board.get_pawn_attacks(invert(c))) {}
+};
+
+// The value of the colour's pawn on s, counted as blocked or not.
+inline int pawn_value(const Board& board, Color c, const Pawn_Facts& f, int s, bool blocked) {
+  const int file = file_of(Coord(s));
+  const int relative_rank = c == WHITE ? rank_of(Coord(s)) : 7 - rank_of(Coord(s));
+  const bitboard bit = bitboard(1) << s;
+  const bitboard stop = forward(bit, c);
+  const bitboard sides = beside(bit);
+
+  const bool passed =
+      (squares_ahead[c][s] & ((FILE_A << file) | adjacent_files[s]) & f.enemy_pawns) == 0;
+  const bool phalanx = (sides & f.own_pawns) != 0;
+  const bool defended = (backward(sides, c) & f.own_pawns) != 0;
+  const bool ahead = (forward(sides, c) & f.own_pawns) != 0;
+  const bool stop_attacked = (stop & f.enemy_attacks) != 0;
+  const bool isolated = (adjacent_files[s] & f.own_pawns) == 0;
+  const bool doubled = board.pawn_file_counts[c][file] >= 2;
+
+  bool connected;
+  bool backward_pawn = false;
+  if (phalanx)
+    connected = true;
+  else if (blocked)
+    connected = defended;
+  else if (ahead && stop_attacked) {
+    connected = false;
+    backward_pawn = true;
+  } else if (ahead)
+    connected = true;
+  else
+    connected = defended;
+
+  int v = passed ? (connected ? passed_connected_bonus[relative_rank] : passed_bonus[relative_rank])
+                 : (connected ? connected_bonus[relative_rank] : 0);
+  if (backward_pawn || isolated || doubled) v -= PAWN_WEAKNESS_PENALTY;
+  return v;
+}
+
 // Sum of the values of the colour's pawns on `which`, each pawn counting as blocked when its
 // stop square is in `blockers`.
 int pawn_values(const Board& board, Color c, bitboard which, bitboard blockers) {
-  const bitboard own_pawns = board.pawns() & board.color_to_board(c);
-  const bitboard enemy_pawns = board.pawns() & board.color_to_board(invert(c));
-  const bitboard enemy_attacks = board.get_pawn_attacks(invert(c));
+  const Pawn_Facts f(board, c);
   int total = 0;
-  for (bitboard set = which & own_pawns; set; set &= set - 1) {
+  for (bitboard set = which & f.own_pawns; set; set &= set - 1) {
     const int s = std::countr_zero(set);
-    const int file = file_of(Coord(s));
-    const int relative_rank = c == WHITE ? rank_of(Coord(s)) : 7 - rank_of(Coord(s));
-    const bitboard bit = bitboard(1) << s;
-    const bitboard stop = forward(bit, c);
-    const bitboard sides = beside(bit);
-
-    const bool passed =
-        (squares_ahead[c][s] & ((FILE_A << file) | adjacent_files[s]) & enemy_pawns) == 0;
-    const bool blocked = (stop & blockers) != 0;
-    const bool phalanx = (sides & own_pawns) != 0;
-    const bool defended = (backward(sides, c) & own_pawns) != 0;
-    const bool ahead = (forward(sides, c) & own_pawns) != 0;
-    const bool stop_attacked = (stop & enemy_attacks) != 0;
-    const bool isolated = (adjacent_files[s] & own_pawns) == 0;
-    const bool doubled = board.pawn_file_counts[c][file] >= 2;
-
-    bool connected;
-    bool backward_pawn = false;
-    if (phalanx)
-      connected = true;
-    else if (blocked)
-      connected = defended;
-    else if (ahead && stop_attacked) {
-      connected = false;
-      backward_pawn = true;
-    } else if (ahead)
-      connected = true;
-    else
-      connected = defended;
-
-    int v = passed
-                ? (connected ? passed_connected_bonus[relative_rank] : passed_bonus[relative_rank])
-                : (connected ? connected_bonus[relative_rank] : 0);
-    if (backward_pawn || isolated || doubled) v -= PAWN_WEAKNESS_PENALTY;
-    total += v;
+    total += pawn_value(board, c, f, s, (forward(bitboard(1) << s, c) & blockers) != 0);
   }
   return total;
 }
@@ -102,8 +112,14 @@ bitboard changed_by_piece_blockers(const Board& board, Color c) {
 int piece_blocker_correction(const Board& board, Color c) {
   const bitboard changed = changed_by_piece_blockers(board, c);
   if (!changed) return 0;
-  return pawn_values(board, c, changed, board.occupied) -
-         pawn_values(board, c, changed, board.pawns());
+  // Every one of them is blocked by a piece, and not by a pawn.
+  const Pawn_Facts f(board, c);
+  int total = 0;
+  for (bitboard set = changed; set; set &= set - 1) {
+    const int s = std::countr_zero(set);
+    total += pawn_value(board, c, f, s, true) - pawn_value(board, c, f, s, false);
+  }
+  return total;
 }
 
 }  // namespace
