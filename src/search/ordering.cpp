@@ -80,9 +80,9 @@ void Search_Engine::score_moves(const Board& b, int ply, const Move_Vector& move
     } else if (castling_of(m)) {
       s += CASTLING_SCORE;
     } else {
-      if (o.mate_history_max != 0)
-        s += int32(o.mate_history_divisor.divide(o.mate_history[m.from][m.to] * 500));
-      if (o.history_max != 0) s += int32(o.history_divisor.divide(o.history[m.from][m.to] * 100));
+      const Ordering_Tables::History_Counts& h = o.history[m.from][m.to];
+      if (o.mate_history_max != 0) s += int32(o.mate_history_divisor.divide(h.mates * 500));
+      if (o.history_max != 0) s += int32(o.history_divisor.divide(h.moves * 100));
     }
     scores[k] = s;
   }
@@ -153,7 +153,7 @@ void Ordering_Tables::history_update(int depth, int ply, const Move& m, Score s)
   // 2 to the power depth as a positive 32-bit weight: depths of 31 and more (reachable
   // through extensions) weigh like depth 30.
   const int32 weight = depth <= 0 ? 1 : depth >= 31 ? int32(1) << 30 : int32(1) << depth;
-  counter& h = history[m.from][m.to];
+  counter& h = history[m.from][m.to].moves;
   h += counter(weight);
   if (h > history_max) history_max = h;
   if (s > MATE_BOUND) {
@@ -161,7 +161,7 @@ void Ordering_Tables::history_update(int depth, int ply, const Move& m, Score s)
     // counter at zero wraps near the top); with the unsigned product in order_moves the
     // ordering term stays between 0 and 500.
     const counter mate_weight = ply >= 63 ? counter(1) << 63 : counter(1) << ply;
-    counter& mh = mate_history[m.from][m.to];
+    counter& mh = history[m.from][m.to].mates;
     mh -= mate_weight;
     if (mh > mate_history_max) mate_history_max = mh;
   }
@@ -169,9 +169,10 @@ void Ordering_Tables::history_update(int depth, int ply, const Move& m, Score s)
 
 void Ordering_Tables::age() {
   for (auto& row : history)
-    for (counter& c : row) c >>= 2;
-  for (auto& row : mate_history)
-    for (counter& c : row) c >>= 2;
+    for (History_Counts& c : row) {
+      c.moves >>= 2;
+      c.mates >>= 2;
+    }
   history_max >>= 2;
   mate_history_max >>= 2;
   for (Move* table : {killers, killers2, mate_killers}) {
@@ -182,8 +183,7 @@ void Ordering_Tables::age() {
 }
 
 void Ordering_Tables::clear() {
-  std::memset(history, 0, sizeof history);
-  std::memset(mate_history, 0, sizeof mate_history);
+  std::memset(static_cast<void*>(history), 0, sizeof history);
   history_max = 0;
   mate_history_max = 0;
   std::memset(static_cast<void*>(killers), 0, sizeof killers);

@@ -14,9 +14,14 @@
 struct Ordering_Tables {
   typedef std::uint64_t counter;
 
-  counter history[64][64];
+  // By from and to square: the counter of best moves and that of mates, side by side, since
+  // every quiet move's score reads both.
+  struct History_Counts {
+    counter moves;
+    counter mates;
+  };
+  History_Counts history[64][64];
   counter history_max;
-  counter mate_history[64][64];
   counter mate_history_max;
   // history_max and mate_history_max as divisors, set again by the scoring when they change.
   Invariant_Divisor history_divisor, mate_history_divisor;

@@ -105,7 +105,7 @@ TEST_F(Ordering, HistoryScaleAndStableOrder) {
   const Move a1a5 = move_of(b, "a1a5"), a1a3 = move_of(b, "a1a3");
   tables().history_update(3, 0, a1a5, 0);  // +8
   tables().history_update(1, 0, a1a3, 0);  // +2
-  EXPECT_EQ(tables().history[0][32], 8u);
+  EXPECT_EQ(tables().history[0][32].moves, 8u);
   EXPECT_EQ(tables().history_max, 8u);
   EXPECT_EQ(score_of(b, 0, "a1a5"), 100);
   EXPECT_EQ(score_of(b, 0, "a1a3"), 25);
@@ -182,7 +182,7 @@ TEST_F(Ordering, HistoryWeightsForDeepSearches) {
   for (const Case& c : cases) {
     engine->reset();
     tables().history_update(c.depth, 0, m, 0);
-    EXPECT_EQ(tables().history[12][28], c.weight) << c.depth;
+    EXPECT_EQ(tables().history[12][28].moves, c.weight) << c.depth;
     EXPECT_EQ(tables().history_max, c.weight) << c.depth;
   }
 }
@@ -222,14 +222,14 @@ TEST_F(Ordering, AgeingAndClearing) {
   tables().killers2[3] = m2;
   tables().mate_killers[255] = m2;
   tables().age();
-  EXPECT_EQ(tables().history[1][18], 4u);
+  EXPECT_EQ(tables().history[1][18].moves, 4u);
   EXPECT_EQ(tables().history_max, 4u);
   EXPECT_EQ(tables().killers[0], m1);
   EXPECT_EQ(tables().killers2[1], m2);
   EXPECT_EQ(tables().mate_killers[253], m2);
   EXPECT_EQ(tables().mate_killers[255], NULL_MOVE);
   tables().clear();
-  EXPECT_EQ(tables().history[1][18], 0u);
+  EXPECT_EQ(tables().history[1][18].moves, 0u);
   EXPECT_EQ(tables().history_max, 0u);
   EXPECT_EQ(tables().killers[0].word(), 0u);
 }
