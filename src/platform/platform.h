@@ -35,11 +35,14 @@ bool is_regular_file(int fd);
 
 // A large zero-filled block for the big tables, whose pages cost nothing until written.
 // On Linux it is an anonymous mapping aligned to 2 MiB and offered to the kernel as huge
-// pages, so that a probe is rarely a TLB miss on top of a cache miss.
+// pages, so that a probe is rarely a TLB miss on top of a cache miss. On Windows it is made
+// of large pages where the account may lock pages in memory, and of ordinary memory
+// otherwise.
 struct Zeroed_Block {
   void* data = nullptr;  // the usable bytes, nullptr when the allocation failed
   void* base = nullptr;  // what was allocated
   std::size_t size = 0;  // bytes allocated at base
+  bool large_pages = false;  // Windows: allocated as large pages (freed another way)
 };
 Zeroed_Block allocate_zeroed(std::size_t bytes);
 // Writes zeros over the first bytes of the block; a large block in slices, by several

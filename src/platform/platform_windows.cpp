@@ -115,8 +115,49 @@ bool is_regular_file(int fd) {
   return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
 }
 
+namespace {
+
+// The size of a large page when this process may use them, else 0. Large pages need the
+// privilege to lock pages in memory, which only an administrator grants to an account; the
+// process has to switch it on before its first such allocation. Asked once.
+std::size_t usable_large_page() {
+  static const std::size_t size = []() -> std::size_t {
+    const SIZE_T minimum = GetLargePageMinimum();
+    if (minimum == 0) return 0;
+    HANDLE token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
+      return 0;
+    TOKEN_PRIVILEGES privileges{};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    // AdjustTokenPrivileges succeeds without granting what the account lacks; the last
+    // error tells.
+    const bool granted =
+        LookupPrivilegeValueA(nullptr, "SeLockMemoryPrivilege", &privileges.Privileges[0].Luid) &&
+        AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr) &&
+        GetLastError() == ERROR_SUCCESS;
+    CloseHandle(token);
+    return granted ? std::size_t(minimum) : 0;
+  }();
+  return size;
+}
+
+}  // namespace
+
 Zeroed_Block allocate_zeroed(std::size_t bytes) {
   Zeroed_Block block;
+  if (const std::size_t page = usable_large_page(); page != 0 && bytes >= page) {
+    // Committed at once and zero-filled; refused when the system has too few free large
+    // pages left, and then ordinary memory serves.
+    const std::size_t rounded = (bytes + page - 1) / page * page;
+    if (void* p = VirtualAlloc(nullptr, rounded, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES,
+                               PAGE_READWRITE)) {
+      block.base = block.data = p;
+      block.size = rounded;
+      block.large_pages = true;
+      return block;
+    }
+  }
   block.base = std::calloc(1, bytes);
   if (block.base == nullptr) return block;
   block.data = block.base;
@@ -129,6 +170,9 @@ void zero_block(Zeroed_Block& block, std::size_t bytes) { std::memset(block.data
 void advise_huge_pages(void*, std::size_t) {}
 
 void free_block(Zeroed_Block& block) {
-  std::free(block.base);
+  if (block.large_pages)
+    VirtualFree(block.base, 0, MEM_RELEASE);
+  else
+    std::free(block.base);
   block = Zeroed_Block();
 }
