@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 
 #include "board/board.h"
 #include "board/cpu_dispatch.h"
@@ -85,27 +86,49 @@ KV_POPCOUNT_CLONES int mobility_of_colour(const Board& board, Color c) {
 
 int Eval::mobility(Color c) const { return mobility_of_colour(board, c); }
 
-int Eval::king_shelter(Color c) const {
-  const bool castled = board.has_castled(c);
-  const int bonus = castled ? CASTLED_BONUS : 0;
-  const bitboard king = board.kings() & board.color_to_board(c);
-  if (!king) return bonus;  // no king: nothing to shelter
-  const int square = std::countr_zero(king);
-  const int home_rank = c == WHITE ? 0 : 7;
-  const int file = file_of(Coord(square));
-  if (rank_of(Coord(square)) != home_rank || file == 3 || file == 4) return bonus;
+namespace {
 
-  const bitboard own_pawns = board.pawns() & board.color_to_board(c);
-  const int second_rank = c == WHITE ? 1 : 6;
-  const int third_rank = c == WHITE ? 2 : 5;
-  const int first_file = file >= 5 ? 5 : 0;
-  // The three files' pawns on each rank as three bits; a file counts its second-rank pawn,
-  // or else its third-rank one.
-  static constexpr int BITS_SET[8] = {0, 1, 1, 2, 1, 2, 2, 3};
-  const unsigned second = unsigned(own_pawns >> make_coord(second_rank, first_file)) & 7;
-  const unsigned third = unsigned(own_pawns >> make_coord(third_rank, first_file)) & 7 & ~second;
-  return SHELTER_SECOND_RANK * BITS_SET[second] + SHELTER_THIRD_RANK * BITS_SET[third] + bonus;
+// The shelter term as lookups: per colour and king square, the shift that brings the
+// colour's second-rank pawns of the king's three shelter files to the low three bits (-1
+// where the king has no shelter: off its home rank, or on the d or e file); per three-bit
+// second-rank and third-rank patterns, their value (a file counts its second-rank pawn, or
+// else its third-rank one).
+struct Shelter_Tables {
+  std::int8_t shift[2][64];
+  std::int16_t value[64];
+  constexpr Shelter_Tables() : shift{}, value{} {
+    for (int c = WHITE; c <= BLACK; c++)
+      for (int sq = 0; sq < 64; sq++) {
+        const int file = sq % 8;
+        const bool home = sq / 8 == (c == WHITE ? 0 : 7);
+        shift[c][sq] = std::int8_t(
+            !home || file == 3 || file == 4 ? -1 : (c == WHITE ? 1 : 6) * 8 + (file >= 5 ? 5 : 0));
+      }
+    for (int second = 0; second < 8; second++)
+      for (int third = 0; third < 8; third++)
+        value[second << 3 | third] =
+            std::int16_t(SHELTER_SECOND_RANK * std::popcount(unsigned(second)) +
+                         SHELTER_THIRD_RANK * std::popcount(unsigned(third & ~second)));
+  }
+};
+constexpr Shelter_Tables SHELTER;
+
+[[gnu::always_inline]] inline int shelter_of(const Board& board, Color c) {
+  const int bonus = board.has_castled(c) ? CASTLED_BONUS : 0;
+  const bitboard own = board.color_to_board(c);
+  const bitboard king = board.kings() & own;
+  if (!king) return bonus;  // no king: nothing to shelter
+  const int shift = SHELTER.shift[c][std::countr_zero(king)];
+  if (shift < 0) return bonus;
+  const bitboard own_pawns = board.pawns() & own;
+  const unsigned second = unsigned(own_pawns >> shift) & 7;
+  const unsigned third = unsigned(own_pawns >> (c == WHITE ? shift + 8 : shift - 8)) & 7;
+  return SHELTER.value[second << 3 | third] + bonus;
 }
+
+}  // namespace
+
+int Eval::king_shelter(Color c) const { return shelter_of(board, c); }
 
 int Eval::outposts(Color c) const {
   const bitboard outpost_squares = board.get_pawn_attacks(c) & ~board.get_pawn_attacks(invert(c));
@@ -137,7 +160,7 @@ Score Eval::evaluate() {
   sum += blended;
   sum += adjustment;
   sum += mobility_difference(board);
-  sum += king_shelter(WHITE) - king_shelter(BLACK);
+  sum += shelter_of(board, WHITE) - shelter_of(board, BLACK);
   sum += OUTPOST_WEIGHT * (outposts(WHITE) - outposts(BLACK));
   sum += pawn_score();
   // Heaped-up material with the cannot-mate adjustment can pass the mate scores (and 16
