@@ -85,14 +85,49 @@ inline int pawn_value(const Board& board, Color c, const Pawn_Facts& f, int s, b
   return v;
 }
 
-// Sum of the values of the colour's pawns on `which`, each pawn counting as blocked when its
-// stop square is in `blockers`.
-int pawn_values(const Board& board, Color c, bitboard which, bitboard blockers) {
+// Every square on the file of a square of b (up: toward rank 8; down: toward rank 1).
+inline bitboard fill_up(bitboard b) {
+  b |= b << 8;
+  b |= b << 16;
+  return b | b << 32;
+}
+inline bitboard fill_down(bitboard b) {
+  b |= b >> 8;
+  b |= b >> 16;
+  return b | b >> 32;
+}
+
+// Sum of the values of the colour's pawns, each pawn counting as blocked when its stop
+// square is in `blockers`: pawn_value's facts and rules worked out for all the pawns at once
+// as sets, then each pawn's bonus read by its rank.
+int pawn_values(const Board& board, Color c, bitboard blockers) {
   const Pawn_Facts f(board, c);
-  int total = 0;
-  for (bitboard set = which & f.own_pawns; set; set &= set - 1) {
+  const bitboard own = f.own_pawns;
+  // A pawn below (as c moves) an enemy pawn on its own or a neighbouring file is not passed.
+  const bitboard enemy_files = f.enemy_pawns | beside(f.enemy_pawns);
+  const bitboard not_passed = c == WHITE ? fill_down(enemy_files >> 8) : fill_up(enemy_files << 8);
+  const bitboard passed = own & ~not_passed;
+  const bitboard phalanx = own & beside(own);
+  const bitboard defended = own & beside(forward(own, c));
+  const bitboard ahead = own & beside(backward(own, c));
+  const bitboard stop_attacked = own & backward(f.enemy_attacks, c);
+  const bitboard isolated = own & ~beside(fill_up(own) | fill_down(own));
+  const bitboard doubled = own & (fill_up(own << 8) | fill_down(own >> 8));
+  const bitboard blocked = own & backward(blockers, c);
+
+  const bitboard unblocked = own & ~phalanx & ~blocked;
+  const bitboard backward_pawns = unblocked & ahead & stop_attacked;
+  const bitboard connected = phalanx | (own & ~phalanx & blocked & defended) |
+                             (unblocked & ahead & ~stop_attacked) | (unblocked & ~ahead & defended);
+
+  int total = -PAWN_WEAKNESS_PENALTY * std::popcount(backward_pawns | isolated | doubled);
+  for (bitboard set = passed | connected; set; set &= set - 1) {
     const int s = std::countr_zero(set);
-    total += pawn_value(board, c, f, s, (forward(bitboard(1) << s, c) & blockers) != 0);
+    const int relative_rank = c == WHITE ? s >> 3 : 7 - (s >> 3);
+    const bool is_connected = (connected >> s) & 1;
+    total += (passed >> s) & 1 ? (is_connected ? passed_connected_bonus[relative_rank]
+                                               : passed_bonus[relative_rank])
+                               : connected_bonus[relative_rank];
   }
   return total;
 }
@@ -124,9 +159,7 @@ int piece_blocker_correction(const Board& board, Color c) {
 
 }  // namespace
 
-Score Eval::pawn_structure(Color c) const {
-  return Score(pawn_values(board, c, ~bitboard(0), board.occupied));
-}
+Score Eval::pawn_structure(Color c) const { return Score(pawn_values(board, c, board.occupied)); }
 
 // The table holds the part that the pawns alone decide (every pawn valued with only pawns
 // able to block it), since the entry is keyed by the pawns; pieces on stop squares are
@@ -141,8 +174,8 @@ Score Eval::pawn_score() const {
     return Score(entry.score + pieces_blocking);
   }
   pawns.misses++;
-  const Score pawns_only = Score(pawn_values(board, WHITE, board.pawns(), board.pawns()) -
-                                 pawn_values(board, BLACK, board.pawns(), board.pawns()));
+  const Score pawns_only =
+      Score(pawn_values(board, WHITE, board.pawns()) - pawn_values(board, BLACK, board.pawns()));
   pawns.writes++;
   if (entry.key != 0) pawns.collisions++;  // differs from key, or it would have been a hit
   entry.key = key;
