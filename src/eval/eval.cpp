@@ -27,17 +27,10 @@ inline int entry_of(Color c, int square) { return c == WHITE ? square ^ 56 : squ
 
 }  // namespace
 
-Eval::Eval(const Board& b, Pawn_Table& table) : board(b), pawns(table) {
-  for (int c = WHITE; c <= BLACK; c++) {
-    const uint8* n = b.piece_counts[c];
-    pawn_counts[c] = n[PAWN];
-    major_counts[c] = n[ROOK] + n[QUEEN];
-  }
-}
-
 bool Eval::cannot_mate(Color c) const {
-  if (pawn_counts[c] != 0 || major_counts[c] != 0) return false;
-  const int knights = board.piece_counts[c][KNIGHT];
+  const uint8* n = board.piece_counts[c];
+  if (n[PAWN] != 0 || n[ROOK] != 0 || n[QUEEN] != 0) return false;
+  const int knights = n[KNIGHT];
   if (knights == 1) return true;
   if (knights > 1) return false;
   const bitboard bishops = board.bishops() & board.color_to_board(c);

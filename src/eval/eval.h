@@ -41,7 +41,7 @@ class Eval {
  public:
   // The pawn term is looked up in table (eval/pawns.h): the main table unless a search
   // thread brings its own.
-  explicit Eval(const Board& b, Pawn_Table& table = main_pawn_table);
+  explicit Eval(const Board& b, Pawn_Table& table = main_pawn_table) : board(b), pawns(table) {}
 
   // The position's score for the side to move: positive is good for the side to move. The
   // terms are summed in int and the sum is held within +-MAX_EVALUATION.
@@ -64,6 +64,4 @@ class Eval {
  private:
   const Board& board;
   Pawn_Table& pawns;
-  int pawn_counts[2];
-  int major_counts[2];
 };
