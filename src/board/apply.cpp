@@ -58,11 +58,7 @@ inline void move_piece(Board& b, unsigned k, unsigned c, unsigned from, unsigned
   Score* sums = b.psq_sums[c];
   sums[0] = Score(sums[0] + ps[to].opening - ps[from].opening);
   sums[1] = Score(sums[1] + ps[to].endgame - ps[from].endgame);
-  if (k == PAWN) {
-    b.pawn_hash ^= key;
-    b.pawn_file_counts[c][from & 7]--;
-    b.pawn_file_counts[c][to & 7]++;
-  }
+  if (k == PAWN) b.pawn_hash ^= key;
 }
 
 // clear_piece(k, o, sq) for the piece a capture takes, but for the occupancies: the capturing
@@ -78,10 +74,7 @@ inline void remove_taken(Board& b, unsigned k, unsigned o, unsigned sq) {
   sums[0] = Score(sums[0] - p.opening);
   sums[1] = Score(sums[1] - p.endgame);
   b.piece_counts[o][k]--;
-  if (k == PAWN) {
-    b.pawn_hash ^= p.key;
-    b.pawn_file_counts[o][sq & 7]--;
-  }
+  if (k == PAWN) b.pawn_hash ^= p.key;
 }
 
 // Whether a move from `from` by a side that was not in check leaves its king on `king`

@@ -1,6 +1,7 @@
-// Board: the position record. Bitboards per colour and kind, the occupancy, side to move, castling and en-passant state, counters, the two Zobrist hashes, and the
-// material, piece-square sums and counts the evaluation reads without recounting. Every
-// change of a piece goes through set_piece / clear_piece, which keep all of these in step.
+// Board: the position record. Bitboards per colour and kind, the occupancy, side to move, castling
+// and en-passant state, counters, the two Zobrist hashes, and the material, piece-square sums and
+// counts the evaluation reads without recounting. Every change of a piece goes through set_piece /
+// clear_piece, which keep all of these in step.
 //
 // A Board is a plain value copied as one block; callers try a move by copying the board and
 // applying the move to the copy. The tables of board/gentables.h are built while the program
@@ -67,7 +68,6 @@ struct Board {
   Score material[2] = {};
   Score psq_sums[2][2] = {};  // [colour][0] opening table sum, [colour][1] endgame table sum
   uint8 piece_counts[2][6] = {};
-  uint8 pawn_file_counts[2][8] = {};
 
   bitboard white_pieces() const { return by_color[WHITE]; }
   bitboard black_pieces() const { return by_color[BLACK]; }
@@ -213,10 +213,7 @@ inline void Board::set_piece(Kind k, Color c, Coord idx) {
   psq_sums[c][0] = Score(psq_sums[c][0] + opening_table[k][e]);
   psq_sums[c][1] = Score(psq_sums[c][1] + endgame_table[k][e]);
   piece_counts[c][k]++;
-  if (k == PAWN) {
-    pawn_hash ^= key;
-    pawn_file_counts[c][file_of(idx)]++;
-  }
+  if (k == PAWN) pawn_hash ^= key;
   occupied |= bit;
   check_cache = 0;
 }
@@ -237,10 +234,7 @@ inline void Board::clear_piece(Kind k, Color c, Coord idx) {
   psq_sums[c][0] = Score(psq_sums[c][0] - opening_table[k][e]);
   psq_sums[c][1] = Score(psq_sums[c][1] - endgame_table[k][e]);
   piece_counts[c][k]--;
-  if (k == PAWN) {
-    pawn_hash ^= key;
-    pawn_file_counts[c][file_of(idx)]--;
-  }
+  if (k == PAWN) pawn_hash ^= key;
   occupied &= ~bit;
   check_cache = 0;
 }

@@ -49,7 +49,7 @@ struct Pawn_Facts {
 };
 
 // The value of the colour's pawn on s, counted as blocked or not.
-inline int pawn_value(const Board& board, Color c, const Pawn_Facts& f, int s, bool blocked) {
+inline int pawn_value(Color c, const Pawn_Facts& f, int s, bool blocked) {
   const int file = file_of(Coord(s));
   const int relative_rank = c == WHITE ? rank_of(Coord(s)) : 7 - rank_of(Coord(s));
   const bitboard bit = bitboard(1) << s;
@@ -63,7 +63,7 @@ inline int pawn_value(const Board& board, Color c, const Pawn_Facts& f, int s, b
   const bool ahead = (forward(sides, c) & f.own_pawns) != 0;
   const bool stop_attacked = (stop & f.enemy_attacks) != 0;
   const bool isolated = (adjacent_files[s] & f.own_pawns) == 0;
-  const bool doubled = board.pawn_file_counts[c][file] >= 2;
+  const bool doubled = (f.own_pawns & (FILE_A << file) & ~bit) != 0;
 
   bool connected;
   bool backward_pawn = false;
@@ -152,7 +152,7 @@ int piece_blocker_correction(const Board& board, Color c) {
   int total = 0;
   for (bitboard set = changed; set; set &= set - 1) {
     const int s = std::countr_zero(set);
-    total += pawn_value(board, c, f, s, true) - pawn_value(board, c, f, s, false);
+    total += pawn_value(c, f, s, true) - pawn_value(c, f, s, false);
   }
   return total;
 }

@@ -141,8 +141,6 @@ TEST(ApplyTest, EnPassantCapture) {
   EXPECT_EQ(b.get_kind(43), PAWN);
   EXPECT_EQ(b.material[BLACK], black_before - 100);
   EXPECT_EQ(b.piece_counts[BLACK][PAWN], 0);
-  EXPECT_EQ(b.pawn_file_counts[WHITE][3], 1);
-  EXPECT_EQ(b.pawn_file_counts[WHITE][4], 0);
   EXPECT_EQ(b.half_move_clock, 0);
   EXPECT_EQ(b.en_passant_square, 0);
   EXPECT_TRUE(consistent(b));
@@ -157,7 +155,6 @@ TEST(ApplyTest, PromotionWithCapture) {
   EXPECT_EQ(b.piece_counts[WHITE][PAWN], 0);
   EXPECT_EQ(b.piece_counts[WHITE][KNIGHT], 1);
   EXPECT_EQ(b.piece_counts[BLACK][ROOK], 0);
-  EXPECT_EQ(b.pawn_file_counts[WHITE][0], 0);
   EXPECT_EQ(b.get_kind(57), KNIGHT);
   EXPECT_EQ(b.get_color(57), WHITE);
   EXPECT_EQ(b.to_fen(), "1N2k3/8/8/8/8/8/8/4K3 b - - 0 1");

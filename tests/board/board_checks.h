@@ -29,7 +29,7 @@ inline ::testing::AssertionResult consistent(const Board& b) {
   }
   if (kinds != b.occupied) return ::testing::AssertionFailure() << "kinds do not make up occupied";
 
-  int material[2] = {0, 0}, psq[2][2] = {{0, 0}, {0, 0}}, counts[2][6] = {}, files[2][8] = {};
+  int material[2] = {0, 0}, psq[2][2] = {{0, 0}, {0, 0}}, counts[2][6] = {};
   hash_t pawn_hash = b.to_move == WHITE ? zobrist_side_key : 0;
   for (int sq = 0; sq < 64; sq++) {
     const Kind k = b.get_kind(Coord(sq));
@@ -40,10 +40,7 @@ inline ::testing::AssertionResult consistent(const Board& b) {
     psq[c][0] += opening_table[k][e];
     psq[c][1] += endgame_table[k][e];
     counts[c][k]++;
-    if (k == PAWN) {
-      files[c][sq % 8]++;
-      pawn_hash ^= get_zobrist_piece_key(c, k, Coord(sq));
-    }
+    if (k == PAWN) pawn_hash ^= get_zobrist_piece_key(c, k, Coord(sq));
   }
   for (int c = 0; c < 2; c++) {
     if (material[c] != b.material[c]) return ::testing::AssertionFailure() << "material of " << c;
@@ -52,9 +49,6 @@ inline ::testing::AssertionResult consistent(const Board& b) {
     for (int k = 0; k < 6; k++)
       if (counts[c][k] != b.piece_counts[c][k])
         return ::testing::AssertionFailure() << "piece count";
-    for (int f = 0; f < 8; f++)
-      if (files[c][f] != b.pawn_file_counts[c][f])
-        return ::testing::AssertionFailure() << "pawn files";
   }
   if (b.hash != b.compute_hash()) return ::testing::AssertionFailure() << "hash";
   if (b.pawn_hash != pawn_hash) return ::testing::AssertionFailure() << "pawn hash";
@@ -72,8 +66,7 @@ inline ::testing::AssertionResult same_board(const Board& a, const Board& b) {
   if (a.occupied != b.occupied) return ::testing::AssertionFailure() << "occupancy";
   if (std::memcmp(a.material, b.material, sizeof a.material) ||
       std::memcmp(a.psq_sums, b.psq_sums, sizeof a.psq_sums) ||
-      std::memcmp(a.piece_counts, b.piece_counts, sizeof a.piece_counts) ||
-      std::memcmp(a.pawn_file_counts, b.pawn_file_counts, sizeof a.pawn_file_counts))
+      std::memcmp(a.piece_counts, b.piece_counts, sizeof a.piece_counts))
     return ::testing::AssertionFailure() << "sums or counts";
   return ::testing::AssertionSuccess();
 }

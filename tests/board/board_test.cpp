@@ -101,10 +101,8 @@ TEST(BoardTest, PieceSquareEntries) {
   EXPECT_EQ(b.psq_sums[WHITE][0], -20 + 20);
   EXPECT_EQ(b.psq_sums[WHITE][1], -45 - 5);
   EXPECT_EQ(b.material[WHITE], 425);
-  EXPECT_EQ(b.pawn_file_counts[WHITE][4], 1);
   b.clear_piece(PAWN, WHITE, 28);
   EXPECT_EQ(b.psq_sums[WHITE][0], -20);
-  EXPECT_EQ(b.pawn_file_counts[WHITE][4], 0);
   EXPECT_TRUE(consistent(b));
 }
 
