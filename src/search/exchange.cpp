@@ -23,13 +23,16 @@ struct Exchange {
   void vacate(Coord s) { occupied &= ~masks_0[s]; }
   void occupy(Coord s) { occupied |= masks_0[s]; }
 
+  // The lookups only when a slider of the kind stands on one of the lines at all.
   bitboard diagonal_attackers() const {
-    const bitboard lines = bishop_attacks_at(to, occupied);
-    return lines & (board.by_kind[BISHOP] | board.by_kind[QUEEN]) & occupied;
+    const bitboard sliders =
+        bishop_rays[to] & (board.by_kind[BISHOP] | board.by_kind[QUEEN]) & occupied;
+    return sliders ? bishop_attacks_at(to, occupied) & sliders : 0;
   }
   bitboard straight_attackers() const {
-    const bitboard lines = rook_attacks_at(to, occupied);
-    return lines & (board.by_kind[ROOK] | board.by_kind[QUEEN]) & occupied;
+    const bitboard sliders =
+        rook_rays[to] & (board.by_kind[ROOK] | board.by_kind[QUEEN]) & occupied;
+    return sliders ? rook_attacks_at(to, occupied) & sliders : 0;
   }
 
   // Once the first capture has left its square (and an en-passant capture has moved the
