@@ -85,7 +85,8 @@ inline int pawn_value(Color c, const Pawn_Facts& f, int s, bool blocked) {
   return v;
 }
 
-// Every square on the file of a square of b (up: toward rank 8; down: toward rank 1).
+// The squares of b and every square beyond them on their files: toward rank 8 (fill_up) or
+// toward rank 1 (fill_down).
 inline bitboard fill_up(bitboard b) {
   b |= b << 8;
   b |= b << 16;
