@@ -11,6 +11,7 @@
 #include "front/session.h"
 #include "platform/platform.h"
 #include "search/search_engine.h"
+#include "search/strength.h"
 
 Color Session::engine_color = BLACK;
 bool Session::running = false;
@@ -193,7 +194,10 @@ Move Session::find_move() {
   move_abandoned = false;
   engine->configure(search_settings());
   searching = SEARCH_MOVE;
-  engine->compute_pv(board, MAX_DEPTH, pv);
+  if (strength.limited)
+    search_at_level(*engine, board, MAX_DEPTH, strength, pv);
+  else
+    engine->compute_pv(board, MAX_DEPTH, pv);
   searching = SEARCH_NONE;
   // The time held in a pause is no time thought; a move not played books none.
   if (!move_abandoned) engine->update_clock(clock_ms() - start - engine->record().held_time);
@@ -242,7 +246,7 @@ void Session::work() {
     *out << "move " << text << "\n";
     const Status status = game_status(board);
     if (status != GAME_IN_PROGRESS) handle_end_of_game(status);
-  } else if (ponder && pv.count >= 2) {
+  } else if (ponder && !strength.limited && pv.count >= 2) {
     const Move reply = expected_reply();
     if (reply == NULL_MOVE) {
       pv.count = 0;  // stale: no pondering until the next search gives a fresh reply

@@ -39,6 +39,14 @@ void apply_multipv(const Option_Value& v) { Session::multipv = int(v.number); }
 
 void apply_move_overhead(const Option_Value& v) { Session::move_overhead = int(v.number); }
 
+void apply_limit_strength(const Option_Value& v) { Session::strength.limited = v.number != 0; }
+
+void apply_elo(const Option_Value& v) { Session::strength.elo = int(v.number); }
+
+void apply_strength_seed(const Option_Value& v) {
+  Session::strength.seed = std::uint32_t(v.number);
+}
+
 void apply_threads(const Option_Value& v) {
   Search_Engine& engine = *Session::engine;
   if (v.source != FROM_UCI) {
@@ -95,6 +103,18 @@ const Engine_Option ENGINE_OPTIONS[] = {
      .max = Search_Engine::MAX_THREADS,
      .apply = apply_threads,
      .engine_checks_range = true},
+    {.name = "UCI_LimitStrength", .kind = OPTION_CHECK, .apply = apply_limit_strength},
+    {.name = "UCI_Elo",
+     .kind = OPTION_SPIN,
+     .default_number = Strength::DEFAULT_ELO,
+     .min = Strength::MIN_ELO,
+     .max = Strength::MAX_ELO,
+     .apply = apply_elo},
+    {.name = "Strength Seed",
+     .kind = OPTION_SPIN,
+     .min = 0,
+     .max = Strength::MAX_SEED,
+     .apply = apply_strength_seed},
 };
 
 }  // namespace

@@ -50,7 +50,8 @@ struct Engine_Option {
   bool engine_checks_range = false;
 };
 
-// The engine's options: Hash, Clear Hash, Ponder, MultiPV, Move Overhead, Threads.
+// The engine's options: Hash, Clear Hash, Ponder, MultiPV, Move Overhead, Threads,
+// UCI_LimitStrength, UCI_Elo, Strength Seed.
 extern const std::span<const Engine_Option> OPTIONS;
 
 // Every option takes its default (buttons excepted): what Session::init starts from.

@@ -33,6 +33,7 @@ bool Session::threads_chosen = false;
 Uci_Request Session::uci;
 int Session::multipv;
 int Session::move_overhead;
+Strength Session::strength;
 
 void Session::init() {
   input.reset(fileno(stdin));

@@ -13,6 +13,7 @@
 #include "front/game_flow.h"
 #include "front/input.h"
 #include "notation/util.h"
+#include "search/strength.h"
 #include "search/limits.h"
 #include "search/time_control.h"
 
@@ -104,6 +105,10 @@ class Session {
   static Uci_Request uci;
   static int multipv;
   static int move_overhead;
+  // The strength options (UCI_LimitStrength, UCI_Elo, Strength Seed): at a level the
+  // engine's move searches are limited and choose among the best lines, and it does not
+  // ponder; analysis, HINT and the tools search with the full engine.
+  static Strength strength;
 
   static void init();
   static void run();

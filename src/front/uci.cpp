@@ -19,6 +19,7 @@
 #include "notation/notation.h"
 #include "platform/platform.h"
 #include "search/search_engine.h"
+#include "search/strength.h"
 
 void info_string(const std::string& text) {
   *Session::out << "info string " << printable(text) << "\n";
@@ -261,14 +262,30 @@ void Session::uci_work() {
   settings.mate_moves = uci.mate;
   e.configure(settings);
   const Time_Control saved = e.controls();
+  int depth = uci.depth;
+  if (uci.mate > 0) depth = std::min(depth, 2 * uci.mate + 1);
+  // At a level the engine plays its moves limited, and thinks only on its own time: GO
+  // PONDER waits for PONDERHIT and then searches the move under the clock of the GO; at
+  // STOP (or QUIT) instead, a search of one ply answers. GO INFINITE and GO MATE are
+  // analysis, searched by the full engine.
+  bool at_level = strength.limited && !uci.infinite && uci.mate == 0;
+  if (at_level && uci.ponder) {
+    searching = SEARCH_PONDER;
+    while (uci.ponder && !poll()) idle_sleep();
+    if (searching != SEARCH_MOVE) {
+      at_level = false;
+      depth = 1;
+    }
+  }
   Time_Control controls = uci.controls;
   if (uci.ponder || uci.infinite) controls.mode = UNLIMITED;
   e.set_controls(controls);
-  int depth = uci.depth;
-  if (uci.mate > 0) depth = std::min(depth, 2 * uci.mate + 1);
   searching = uci.ponder ? SEARCH_PONDER : SEARCH_MOVE;
   Move_Vector best;
-  e.think(board, depth, best);
+  if (at_level)
+    search_at_level(e, board, depth, strength, best);
+  else
+    e.think(board, depth, best);
   // Searching without end (INFINITE, or a ponder search not yet turned into a move), the
   // BESTMOVE waits for STOP (or PONDERHIT) even when every iteration is done.
   while ((uci.infinite || uci.ponder) && !poll()) idle_sleep();

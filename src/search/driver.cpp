@@ -82,6 +82,7 @@ void Search_Engine::begin_search(const Board& b) {
   record_ = Search_Record();
   record_.root_board = b;
   repetitions_.clear_line();
+  completed_lines = 0;
 }
 
 Score Search_Engine::start_search(const Board& b, int depth, Move_Vector& pv) {
@@ -98,7 +99,10 @@ Score Search_Engine::start_search(const Board& b, int depth, Move_Vector& pv) {
     return pondered.score;
   }
   if (controls_.fixed_depth > 0 && depth > controls_.fixed_depth) depth = controls_.fixed_depth;
-  if (!helpers) return iterative_deepening(b, depth, pv);
+  if (!helpers || !settings_.use_helpers) {
+    if (helpers) helpers->reset_count();  // none of their nodes belong to this search
+    return iterative_deepening(b, depth, pv);
+  }
   // The helpers search the same root, past this search's depth limit too (what they store
   // deeper still serves it), until this search ends, however it ends.
   struct Stop_Helpers {
@@ -229,6 +233,11 @@ void Search_Engine::complete_iteration(const Board& b, int depth, const Iteratio
   record_.iteration_nodes[depth] = record_.nodes + record_.qnodes;
   record_.iteration_time[depth] = clock_ms() - record_.iteration_start;
   for (int k = 0; k < lines.found; ++k) previous[k] = lines.score[k];
+  completed_lines = lines.found;
+  for (int k = 0; k < lines.found; ++k) {
+    completed_pv[k] = lines.pv[k];
+    completed_score[k] = lines.score[k];
+  }
   // Every completed iteration is shown, a mate found earlier or not: the search goes on to
   // its limit, and a front end shows its depth and nodes grow.
   if (settings_.format == THINKING_UCI) {
@@ -236,6 +245,18 @@ void Search_Engine::complete_iteration(const Board& b, int depth, const Iteratio
   } else {
     print_iteration(b, depth, lines.score[0], lines.pv[0]);
   }
+}
+
+Score Search_Engine::play_line(const Board& b, int k, Move_Vector& pv) {
+  KV_ASSERT(k >= 0 && k < completed_lines);
+  pv = completed_pv[k];
+  extend_pv(b, pv, PV_FROM_TABLE);
+  const Score s = completed_score[k];
+  if (settings_.format == THINKING_UCI)
+    print_uci_line(record_.completed_iterations, 1, s, pv);
+  else
+    print_iteration(b, record_.completed_iterations, s, pv);
+  return s;
 }
 
 bool Search_Engine::mate_goal_reached(Score s) const {

@@ -2,11 +2,14 @@
 // of each search, and the poll that stops a search.
 #include "search/search_engine.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "front/session.h"
 #include "platform/platform.h"
@@ -193,9 +196,22 @@ bool Search_Engine::must_stop(bool always_ask_input) {
     return true;
   if (settings_.watch_input && (always_ask_input || now - r.last_input_check >= INPUT_CHECK_MS)) {
     r.last_input_check = now;
-    if (Session::poll()) return true;
+    if (Session::poll()) return r.stopped_by_input = true;
   }
   return false;
+}
+
+void Search_Engine::linger(clock_ms_t ms) {
+  if (!settings_.watch_input || record_.stopped_by_input) return;
+  // Short steps, so that neither the deadline nor a command waits for the end of a sleep.
+  constexpr clock_ms_t STEP_MS = 2;
+  for (;;) {
+    const clock_ms_t now = clock_ms();
+    const clock_ms_t left = record_.start_time + ms - now;
+    if (left <= 0 || (record_.deadline > 0 && now >= record_.deadline)) return;
+    if (Session::poll()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, STEP_MS)));
+  }
 }
 
 void Search_Engine::poll() {

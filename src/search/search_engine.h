@@ -61,6 +61,9 @@ struct Search_Settings {
   // once this many are complete (the first iteration alone, by default; a short search such
   // as HINT's asks for a few more, so that a loaded machine cannot cut it to one ply).
   int min_depth = 1;
+  // The helper threads search beside the main engine (when there are any). A search without
+  // them counts the same nodes on every run, as the strength levels need.
+  bool use_helpers = true;
   // Where the thinking output and the time-allocation trace go.
   std::ostream* out = &std::cout;
   std::ostream* err = &std::cerr;
@@ -175,12 +178,28 @@ class Search_Engine {
   // starts the helpers again on its root.
   void hold_search();
   void resume_search(clock_ms_t held, bool go_on);
+  // After a search that found its move early: waits until the search has taken ms (counted
+  // from its start, a pause not counted), or less when its deadline comes first or the
+  // input stops it. The wait is for a front end: at once when the input already stopped
+  // the search or is not watched (a tool's or a test's search).
+  void linger(clock_ms_t ms);
+  // Forgets the last ponder search, whose result would otherwise serve the next search of
+  // the same position.
+  void forget_ponder() { pondered = Ponder_Result(); }
 
   // --- Results ---
   // The record of the last search (or of the one running): its counters, statistics and
   // clock, kept until the next search begins.
   const Search_Record& record() const { return record_; }
   const Ponder_Result& ponder_result() const { return pondered; }
+  // The lines of the last search's last completed iteration, best first: as many as its
+  // settings asked for (multipv) and the position has, none before an iteration completed.
+  int line_count() const { return completed_lines; }
+  const Move_Vector& line(int k) const { return completed_pv[k]; }
+  Score line_score(int k) const { return completed_score[k]; }
+  // Makes line k of the last search the move played: pv receives it, lengthened from the
+  // table, and it is shown again as the search's last line. The result is its score.
+  Score play_line(const Board& b, int k, Move_Vector& pv);
   // Where a running search stands, in the xboard protocol's "stat01:" form: centiseconds and
   // nodes since it began, the depth of the iteration, root moves left and in all, the root
   // move being searched.
@@ -315,6 +334,10 @@ class Search_Engine {
   // The game's positions and the search line.
   Repetition_Table repetitions_;
   Ponder_Result pondered;
+  // The lines of the last completed iteration (line_count, line, line_score).
+  int completed_lines = 0;
+  Move_Vector completed_pv[MAX_PV_LINES];
+  Score completed_score[MAX_PV_LINES] = {};
   // The move being searched at each ply.
   Move current_move[MAX_PLY];
 

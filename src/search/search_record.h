@@ -35,6 +35,8 @@ struct Search_Record {
   int poll_countdown = POLL_INTERVAL;
   bool interrupted = false;
   bool stop_requested = false;
+  // The input ended the search (a command the front end's poll stops it for).
+  bool stopped_by_input = false;
 
   // The iterations: the one searched now and when it began, how many are complete, the
   // nodes of the running iteration (full-width and quiescence) and the sum of the completed

@@ -3,6 +3,8 @@
 // opponent's moves (legal and refused) and the end-of-game test.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -17,8 +19,9 @@
 
 namespace {
 
-// Runs command lines with Session::out captured and returns what they wrote.
-std::string run(const std::vector<std::string>& lines) {
+// Runs command lines with Session::out captured and returns what they wrote; then, when
+// asked, one step of engine work.
+std::string run(const std::vector<std::string>& lines, bool work = false) {
   std::ostream* saved = Session::out;
   std::ostringstream capture;
   Session::out = &capture;
@@ -27,6 +30,7 @@ std::string run(const std::vector<std::string>& lines) {
     writable.push_back('\0');
     EXPECT_TRUE(Session::execute(writable.data())) << line;
   }
+  if (work) Session::work();
   Session::out = saved;
   return capture.str();
 }
@@ -100,6 +104,9 @@ TEST_F(Protocol_Test, ProtoverAnnouncesTheFeaturesInOrder) {
                                "feature option=\"Hash -spin 16 1 4096\"\n"
                                "feature option=\"Clear Hash -button\"\n"
                                "feature option=\"Threads -spin 1 1 64\"\n"
+                               "feature option=\"UCI_LimitStrength -check 0\"\n"
+                               "feature option=\"UCI_Elo -spin 1500 800 2200\"\n"
+                               "feature option=\"Strength Seed -spin 0 0 2147483647\"\n"
                                "feature done=1\n";
   EXPECT_EQ(run({"protover 2"}), expected);
   EXPECT_EQ(run({"PROTOVER"}), expected);  // the version is not looked at
@@ -729,6 +736,64 @@ TEST_F(Protocol_Test, ThreadsOptionOutlivesCores) {
   EXPECT_EQ(Session::engine->threads(), 3);
   run({"cores 1"});
   EXPECT_EQ(Session::engine->threads(), 1);
+}
+
+// The strength options, as xboard's Engine Settings dialog and a person at the console set
+// them: values in range are taken, any other is refused with the option's name and leaves
+// the strength as it was.
+TEST_F(Protocol_Test, StrengthOptions) {
+  for (Protocol protocol : {PROTOCOL_XBOARD, PROTOCOL_CONSOLE}) {
+    Session::protocol = protocol;
+    Session::strength = Strength();
+    EXPECT_EQ(run({"option UCI_LimitStrength=1", "option UCI_Elo=800", "option Strength Seed=7"}),
+              "");
+    EXPECT_TRUE(Session::strength.limited);
+    EXPECT_EQ(Session::strength.elo, 800);
+    EXPECT_EQ(Session::strength.seed, 7u);
+    run({"option UCI_Elo=2200", "option Strength Seed=2147483647", "option UCI_LimitStrength=0"});
+    EXPECT_FALSE(Session::strength.limited);
+    EXPECT_EQ(Session::strength.elo, 2200);
+    EXPECT_EQ(Session::strength.seed, 2147483647u);
+    testing::internal::CaptureStderr();
+    run({"option UCI_LimitStrength=2", "option UCI_LimitStrength=true", "option UCI_Elo=799",
+         "option UCI_Elo=2201", "option UCI_Elo=strong", "option Strength Seed=-1",
+         "option Strength Seed=2147483648"});
+    const std::string err = testing::internal::GetCapturedStderr();
+    for (const char* refused :
+         {"OPTION UCI_LimitStrength: 2 is out of range", "OPTION UCI_LimitStrength: true is out",
+          "OPTION UCI_Elo: 799 is out of range", "OPTION UCI_Elo: 2201 is out of range",
+          "OPTION UCI_Elo: strong is out of range", "OPTION Strength Seed: -1 is out of range",
+          "OPTION Strength Seed: 2147483648 is out of range"})
+      EXPECT_NE(err.find(refused), std::string::npos) << refused << " in\n" << err;
+    EXPECT_FALSE(Session::strength.limited);
+    EXPECT_EQ(Session::strength.elo, 2200);
+    EXPECT_EQ(Session::strength.seed, 2147483647u);
+    // The names are exact, as for the other options.
+    EXPECT_EQ(run({"option uci_elo=1000"}), "Error (unknown option): option uci_elo=1000\n");
+  }
+  Session::strength = Strength();
+}
+
+// At a level the engine does not ponder: after its move it waits for the opponent's.
+TEST_F(Protocol_Test, NoPonderingAtALevel) {
+  // The input a front end keeps open: the move search runs to its depth. Closed before the
+  // second step, it would end at once a ponder search begun by mistake.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  Session::input.reset(fds[0]);
+  Session::protocol = PROTOCOL_XBOARD;
+  Session::strength.limited = true;
+  run({"new", "hard", "sd 2", "usermove e2e4"});
+  const hash_t before = Session::engine->ponder_result().board.hash;
+  run({}, true);  // the engine's move as Black
+  close(fds[1]);
+  EXPECT_EQ(Session::board.to_move, WHITE);
+  EXPECT_GE(Session::pv.count, 2);
+  run({}, true);  // White to move: the full engine would ponder on the expected reply
+  EXPECT_EQ(Session::engine->ponder_result().board.hash, before);
+  close(fds[0]);
+  Session::input.reset(fileno(stdin));
+  Session::strength = Strength();
 }
 
 TEST_F(Protocol_Test, ConsoleMovesTypedAlone) {
