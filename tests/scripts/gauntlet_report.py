@@ -195,18 +195,32 @@ for text, want in [
      {"label": "Korvane-build-main", "command": ["/x/build-main/korvane"], "threads": 4,
       "hash": 128, "protocol": "xboard"}),
     ("korvane:/x/b/korvane:name=K4", {"label": "K4"}),
+    ("korvane:/x/b/korvane:elo=1350", {"label": "Korvane-b-1350", "options": {
+        "UCI_LimitStrength": "1", "UCI_Elo": "1350"}}),
+    ("korvane:/x/b/korvane:elo=900:name=K9", {"label": "K9"}),
 ]:
     engine = gauntlet.parse_engine(text, 1500)
     for key, value in want.items():
         check(getattr(engine, key) == value,
               "%s: %s is %r, not %r" % (text, key, getattr(engine, key), value))
 for text in ["crafty", "stockfish1200", "stockfish3000", "fairymax:elo=1500", "korvane",
+             "korvane:/x/k:elo=799", "korvane:/x/k:elo=2201", "korvane:/x/k:elo=strong",
              "fairymax:threads=0", "fairymax:speed=3", "fairymax,fairymax", "", "phalanx:hash"]:
     try:
         gauntlet.parse_engines(text, 1500)
         failures.append("opponents %r accepted" % text)
     except ValueError:
         pass
+
+# Korvane's own options reach xboard as the options of its slot: first for White.
+limited = gauntlet.Engine(label="Korvane", command=["korvane"],
+                          options=gauntlet.korvane_level(1600))
+plain = gauntlet.parse_engine("fairymax", 1500)
+check(gauntlet.option_arguments({"white": limited, "black": plain})
+      == ["-firstOptions", "UCI_LimitStrength=1,UCI_Elo=1600"], "options of White")
+check(gauntlet.option_arguments({"white": plain, "black": limited})
+      == ["-secondOptions", "UCI_LimitStrength=1,UCI_Elo=1600"], "options of Black")
+check(gauntlet.option_arguments({"white": plain, "black": plain}) == [], "no options")
 
 # Who goes through the relay: xboard gives every engine Korvane's core count and hash size.
 korvane = gauntlet.Engine(label="Korvane", command=["korvane"], threads=1, hash=64)
