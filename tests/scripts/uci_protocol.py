@@ -230,6 +230,9 @@ class Handshake(Case):
             "option name MultiPV type spin default 1 min 1 max 64",
             "option name Move Overhead type spin default 30 min 0 max 5000",
             "option name Threads type spin default 1 min 1 max 64",
+            "option name UCI_LimitStrength type check default false",
+            "option name UCI_Elo type spin default 1500 min 800 max 2200",
+            "option name Strength Seed type spin default 0 min 0 max 2147483647",
         ])
         self.assertEqual(self.uci.sync(), [])
         self.uci.quit()
@@ -288,6 +291,15 @@ class Options(Case):
         ("setoption name Ponder value maybe", r"setoption: Ponder is true or false.*"),
         ("setoption name Threads value 0", r"setoption: Threads takes a number from 1 to 64, not 0.*"),
         ("setoption name Threads value 65", r"setoption: Threads takes a number .*not 65.*"),
+        ("setoption name UCI_LimitStrength value 1", r"setoption: UCI_LimitStrength is true or"
+                                                      r" false, not 1.*"),
+        ("setoption name UCI_Elo value 799", r"setoption: UCI_Elo takes a number from 800 to 2200,"
+                                             r" not 799.*"),
+        ("setoption name UCI_Elo value 2201", r"setoption: UCI_Elo takes a number .*not 2201.*"),
+        ("setoption name UCI_Elo value weak", r"setoption: UCI_Elo takes a number .*not weak.*"),
+        ("setoption name Strength Seed value -1", r"setoption: Strength Seed takes a number from 0"
+                                                  r" to 2147483647, not -1.*"),
+        ("setoption name Strength Seed value 2147483648", r"setoption: Strength Seed takes .*"),
         ("setoption name Contempt value 10", r"setoption: no option Contempt"),
     ]
 
@@ -764,6 +776,90 @@ class Go(Case):
         search = self.uci.collect(search=search)
         seconds = search.ended - search.started
         self.assertLessEqual(len(search.currmoves), seconds + 1)
+        self.uci.quit()
+
+
+class Levels(Case):
+    """UCI_LimitStrength and UCI_Elo: the limited search, a game repeated for a seed, no
+    pondering and analysis by the full engine."""
+
+    def level(self, elo, seed=None, uci=None):
+        uci = uci or self.uci
+        uci.send("setoption name UCI_LimitStrength value true")
+        uci.send("setoption name UCI_Elo value %d" % elo)
+        if seed is not None:
+            uci.send("setoption name Strength Seed value %d" % seed)
+        self.assertEqual(uci.sync(), [])
+
+    def game(self, uci, plies=12):
+        """A game from the start at the level set, each move the engine's own."""
+        moves = []
+        uci.send("ucinewgame")
+        for _ in range(plies):
+            uci.set_position(None, moves)
+            moves.append(uci.go("wtime 120000 btime 120000 movestogo 40").best)
+        return moves
+
+    def test_a_level_repeats_its_game_for_a_seed(self):
+        # The same moves from a fresh process and after UCINEWGAME; another seed plays
+        # another game.
+        self.level(1350, seed=5)
+        first = self.game(self.uci)
+        self.assertEqual(self.game(self.uci), first)
+        other = Uci(self)
+        try:
+            self.level(1350, seed=5, uci=other)
+            self.assertEqual(self.game(other), first)
+            self.level(1350, seed=6, uci=other)
+            self.assertNotEqual(self.game(other), first)
+            other.quit()
+        finally:
+            other.close()
+        self.uci.quit()
+
+    def test_the_level_limits_the_search(self):
+        # 1350: three plies, four lines; the lowest level one ply. The last line shown is
+        # the one played.
+        self.uci.set_position(None, ["e2e4", "e7e5", "g1f3"])
+        for elo, depth, lines in ((1350, 3, 4), (800, 1, 6)):
+            self.level(elo)
+            search = self.uci.go("wtime 60000 btime 60000")
+            self.assertEqual(max(int(i["depth"]) for i in search.infos), depth)
+            self.assertEqual(max(int(i["multipv"]) for i in search.infos), lines)
+            self.assertEqual(search.infos[-1]["pv"][0], search.best)
+        # Off again: the full engine, one line per iteration, as before.
+        self.uci.send("setoption name UCI_LimitStrength value false")
+        search = self.uci.go("depth 5")
+        self.assertEqual([int(i["depth"]) for i in search.infos], [1, 2, 3, 4, 5])
+        self.assertEqual({i["multipv"] for i in search.infos}, {"1"})
+        self.uci.quit()
+
+    def test_no_pondering_at_a_level(self):
+        # GO PONDER waits without searching; PONDERHIT starts the level's search under the
+        # clock of the GO; STOP is answered with a legal move at once.
+        self.level(1350)
+        self.uci.set_position(None, ["e2e4", "e7e5"])
+        self.uci.send("go ponder wtime 60000 btime 60000")
+        search = self.uci.quiet_for(1.0, Search())
+        self.assertEqual(search.infos, [])
+        self.uci.send("ponderhit")
+        search = self.uci.collect(search=search)
+        self.assertEqual(max(int(i["multipv"]) for i in search.infos), 4)
+        self.uci.send("go ponder wtime 60000 btime 60000")
+        self.assertEqual(self.uci.quiet_for(0.5, Search()).infos, [])
+        self.uci.send("stop")
+        self.uci.collect()
+        self.uci.quit()
+
+    def test_analysis_is_the_full_engines(self):
+        # GO INFINITE at a level searches past the level's depth, one line at a time.
+        self.level(800)
+        self.uci.set_position(None, ["d2d4"])
+        self.uci.send("go infinite")
+        search = self.uci.reach_depth(Search(), 5)
+        self.uci.send("stop")
+        search = self.uci.collect(search=search)
+        self.assertEqual({i["multipv"] for i in search.infos}, {"1"})
         self.uci.quit()
 
 

@@ -246,7 +246,9 @@ def size_with_memory_only(threads=1):
 def engine_settings(x):
     log = x.entries()
     for option in ('option="Hash -spin 16 1 4096"', 'option="Clear Hash -button"',
-                   'option="Threads -spin 1 1 64"'):
+                   'option="Threads -spin 1 1 64"', 'option="UCI_LimitStrength -check 0"',
+                   'option="UCI_Elo -spin 1500 800 2200"',
+                   'option="Strength Seed -spin 0 0 2147483647"'):
         at = [i for i, e in enumerate(log) if e[1] == "<" and e[3] == "feature " + option]
         assert at and log[at[0] + 1][1:] == (">", "first", "accepted option"), option
     # -firstOptions Hash=256: the option, then MEMORY for the game; the option's size holds
@@ -267,7 +269,8 @@ def engine_settings(x):
     assert dialog, "no Engine Settings dialog"
     x._tool("xdotool", "windowfocus", dialog[0])
     time.sleep(0.3)
-    # The Hash field has the focus: a new size, then Clear Hash, then 3 threads, then OK.
+    # The Hash field has the focus: a new size, then Clear Hash, then 3 threads, the strength
+    # limit ticked at UCI_Elo 1200, the seed left, then OK.
     threads_before = engine_status(x, "Threads")
     x._tool("xdotool", "key", "ctrl+a")
     x._tool("xdotool", "type", "64")
@@ -276,9 +279,14 @@ def engine_settings(x):
     mark = x.mark()
     x._tool("xdotool", "key", "Tab", "ctrl+a")
     x._tool("xdotool", "type", "3")
-    x._tool("xdotool", "key", "Tab", "Return")
-    x.wait_for(r"option Hash=64", ">", timeout=10, since=mark)
-    x.wait_for(r"option Threads=3", ">", timeout=10, since=mark)
+    x._tool("xdotool", "key", "Tab", "space", "Tab", "ctrl+a")
+    x._tool("xdotool", "type", "1200")
+    x._tool("xdotool", "key", "Tab", "Tab", "Return")
+    for sent in (r"option Hash=64", r"option Threads=3", r"option UCI_LimitStrength=1",
+                 r"option UCI_Elo=1200"):
+        x.wait_for(sent, ">", timeout=10, since=mark)
+    assert not [e for e in x.entries()[mark:] if "Strength Seed" in e[3]], \
+        "the seed was sent unchanged"
     # Korvane answers nothing to either; a ping after them shows it is there.
     mark = x.mark()
     x.keys("ctrl+n")   # a new game: MEMORY again, then NEW and a ping
