@@ -13,6 +13,7 @@ settings dialog and a person set them:
 import os
 import re
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 from chess_rules import Position  # noqa: E402
@@ -66,7 +67,11 @@ def features_and_refusals():
                 "option Strength Seed=-3"):
         e.send(bad)
     e.sync()
-    refused = [t for _, t in e.errors if "is out of range" in t]
+    # The refusals come on standard error, which is read apart from the pong: waited for.
+    refused, end = [], time.monotonic() + 30
+    while len(refused) < 4 and time.monotonic() < end:
+        time.sleep(0.02)
+        refused = [t for _, t in e.errors if "is out of range" in t]
     assert len(refused) == 4 and all(re.search(r"OPTION (UCI_Elo|UCI_LimitStrength|Strength "
                                                r"Seed): ", t) for t in refused), e.errors
     assert e.quit() == 0
