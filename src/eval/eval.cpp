@@ -26,7 +26,8 @@ inline int entry_of(Color c, int square) { return c == WHITE ? square ^ 56 : squ
 
 }  // namespace
 
-Eval::Eval(const Board& b, Pawn_Table& table) : board(b), pawns(table) {
+Eval::Eval(const Board& b, Pawn_Table& table, const Eval_Weights& w)
+    : board(b), pawns(table), weights(w) {
   for (int c = WHITE; c <= BLACK; c++) {
     const uint8* n = b.piece_counts[c];
     pawn_counts[c] = n[PAWN];
@@ -49,45 +50,46 @@ namespace {
 // with the population-count instruction and once without (the loader picks the copy the
 // processor can run): the choice is made in this file alone, so that callers elsewhere need
 // not know it.
-[[gnu::always_inline]] inline int mobility_of(const Board& board, Color c) {
+[[gnu::always_inline]] inline int mobility_of(const Board& board, Color c,
+                                              const Eval_Weights& w) {
   const bitboard own = board.color_to_board(c);
   const bitboard not_own = ~own;
   int total = 0;
   for (bitboard set = board.rooks() & own; set; set &= set - 1) {
     const Coord s = Coord(std::countr_zero(set));
-    total += ROOK_MOBILITY * std::popcount(board.rook_attacks(s) & not_own);
+    total += w.rook_mobility * std::popcount(board.rook_attacks(s) & not_own);
   }
   for (bitboard set = board.knights() & own; set; set &= set - 1) {
     const Coord s = Coord(std::countr_zero(set));
-    total += KNIGHT_MOBILITY * std::popcount(knight_attacks[s] & not_own);
+    total += w.knight_mobility * std::popcount(knight_attacks[s] & not_own);
   }
   for (bitboard set = board.bishops() & own; set; set &= set - 1) {
     const Coord s = Coord(std::countr_zero(set));
-    total += BISHOP_MOBILITY * std::popcount(board.bishop_attacks(s) & not_own);
+    total += w.bishop_mobility * std::popcount(board.bishop_attacks(s) & not_own);
   }
   for (bitboard set = board.queens() & own; set; set &= set - 1) {
     const Coord s = Coord(std::countr_zero(set));
-    total += QUEEN_MOBILITY * std::popcount(board.queen_attacks(s) & not_own);
+    total += w.queen_mobility * std::popcount(board.queen_attacks(s) & not_own);
   }
   return total;
 }
 
 // White's mobility less Black's: one call through the loader's choice for both colours.
-KV_POPCOUNT_CLONES int mobility_difference(const Board& board) {
-  return mobility_of(board, WHITE) - mobility_of(board, BLACK);
+KV_POPCOUNT_CLONES int mobility_difference(const Board& board, const Eval_Weights& w) {
+  return mobility_of(board, WHITE, w) - mobility_of(board, BLACK, w);
 }
 
-KV_POPCOUNT_CLONES int mobility_of_colour(const Board& board, Color c) {
-  return mobility_of(board, c);
+KV_POPCOUNT_CLONES int mobility_of_colour(const Board& board, Color c, const Eval_Weights& w) {
+  return mobility_of(board, c, w);
 }
 
 }  // namespace
 
-int Eval::mobility(Color c) const { return mobility_of_colour(board, c); }
+int Eval::mobility(Color c) const { return mobility_of_colour(board, c, weights); }
 
 int Eval::king_shelter(Color c) const {
   const bool castled = board.has_castled(c);
-  const int bonus = castled ? CASTLED_BONUS : 0;
+  const int bonus = castled ? weights.castled_bonus : 0;
   const bitboard king = board.kings() & board.color_to_board(c);
   if (!king) return bonus;  // no king: nothing to shelter
   const int square = std::countr_zero(king);
@@ -104,7 +106,8 @@ int Eval::king_shelter(Color c) const {
   static constexpr int BITS_SET[8] = {0, 1, 1, 2, 1, 2, 2, 3};
   const unsigned second = unsigned(own_pawns >> make_coord(second_rank, first_file)) & 7;
   const unsigned third = unsigned(own_pawns >> make_coord(third_rank, first_file)) & 7 & ~second;
-  return SHELTER_SECOND_RANK * BITS_SET[second] + SHELTER_THIRD_RANK * BITS_SET[third] + bonus;
+  return weights.shelter_second_rank * BITS_SET[second] +
+         weights.shelter_third_rank * BITS_SET[third] + bonus;
 }
 
 int Eval::outposts(Color c) const {
@@ -120,8 +123,8 @@ Score Eval::evaluate() {
   const bool white_cannot_mate = cannot_mate(WHITE);
   const bool black_cannot_mate = cannot_mate(BLACK);
   if (white_cannot_mate && black_cannot_mate) return 0;
-  const int adjustment = white_cannot_mate   ? -CANNOT_MATE_PENALTY
-                         : black_cannot_mate ? CANNOT_MATE_PENALTY
+  const int adjustment = white_cannot_mate   ? -weights.cannot_mate_penalty
+                         : black_cannot_mate ? weights.cannot_mate_penalty
                                              : 0;
 
   // Phase blend: the opening sums weigh by the material on the board, the endgame sums by
@@ -136,9 +139,9 @@ Score Eval::evaluate() {
   int sum = board.material[WHITE] - board.material[BLACK];
   sum += blended;
   sum += adjustment;
-  sum += mobility_difference(board);
+  sum += mobility_difference(board, weights);
   sum += king_shelter(WHITE) - king_shelter(BLACK);
-  sum += OUTPOST_WEIGHT * (outposts(WHITE) - outposts(BLACK));
+  sum += weights.outpost_weight * (outposts(WHITE) - outposts(BLACK));
   sum += pawn_score();
   // Heaped-up material with the cannot-mate adjustment can pass the mate scores (and 16
   // bits); a static evaluation must never read as a mate.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/common.h"
+#include "eval/weights.h"
 
 // The largest magnitude of a static evaluation, so that none reads as a mate.
 constexpr Score MAX_EVALUATION = MATE_BOUND - 1;
@@ -15,21 +16,12 @@ extern Pawn_Table main_pawn_table;
 
 // Both sides' material in the initial position: the denominator of the phase blend.
 constexpr int TOTAL_MATERIAL = 8150;
-// Added against the side that cannot mate when only one side cannot.
-constexpr int CANNOT_MATE_PENALTY = 10000;
 constexpr bitboard LIGHT_SQUARES = 0x55aa55aa55aa55aaULL;
 constexpr bitboard DARK_SQUARES = 0xaa55aa55aa55aa55ULL;
 
-// Mobility weights per attacked square not holding an own piece.
-constexpr int ROOK_MOBILITY = 5;
-constexpr int KNIGHT_MOBILITY = 6;
-constexpr int BISHOP_MOBILITY = 8;
-constexpr int QUEEN_MOBILITY = 4;
-
-constexpr int SHELTER_SECOND_RANK = 10;
-constexpr int SHELTER_THIRD_RANK = 5;
-constexpr int CASTLED_BONUS = 35;
-constexpr int OUTPOST_WEIGHT = 3;
+// The weights of the terms (mobility, king shelter, outposts, the cannot-mate adjustment)
+// are those of an Eval_Weights record (eval/weights.h): the classic ones unless a rule set
+// brings its own.
 
 // Knight outpost values by entry (White square s ^ 56, Black square s; row 0 is the
 // owner's far rank).
@@ -40,8 +32,10 @@ extern const int outpost_table[64];
 class Eval {
  public:
   // The pawn term is looked up in table (eval/pawns.h): the main table unless a search
-  // thread brings its own.
-  explicit Eval(const Board& b, Pawn_Table& table = main_pawn_table);
+  // thread brings its own. The weights are the classic ones unless the search's rule set
+  // brings others.
+  explicit Eval(const Board& b, Pawn_Table& table = main_pawn_table,
+                const Eval_Weights& weights = CLASSIC_EVAL_WEIGHTS);
 
   // The position's score for the side to move: positive is good for the side to move. The
   // terms are summed in int and the sum is held within +-MAX_EVALUATION.
@@ -64,6 +58,7 @@ class Eval {
  private:
   const Board& board;
   Pawn_Table& pawns;
+  const Eval_Weights& weights;
   int pawn_counts[2];
   int major_counts[2];
 };

@@ -6,6 +6,7 @@
 #include "eval/pawns.h"
 
 #include <bit>
+#include <cstring>
 
 #include "board/board.h"
 
@@ -23,6 +24,10 @@ std::uint64_t& ph_hits = main_pawn_table.hits;
 std::uint64_t& ph_misses = main_pawn_table.misses;
 std::uint64_t& ph_writes = main_pawn_table.writes;
 std::uint64_t& ph_collisions = main_pawn_table.collisions;
+
+void clear_pawn_table(Pawn_Table& table) {
+  std::memset(static_cast<void*>(table.entries), 0, PAWN_TABLE_SIZE * sizeof(Pawn_Entry));
+}
 
 const int passed_connected_bonus[8] = {0, 10, 30, 60, 100, 150, 250, 0};
 const int passed_bonus[8] = {0, 10, 20, 50, 75, 125, 150, 0};

@@ -1,7 +1,8 @@
 // The pawn hash table: the pawn-structure term of the evaluation as the pawns alone decide
 // it, cached by the board's pawn_hash (pawns of both colours and the side to move), with its
-// counters. The main table is a zero-filled global that lives for the whole run and is never
-// cleared, its counters (ph_*) never reset; each helper search thread probes a table of its
+// counters. The main table is a zero-filled global that lives for the whole run, emptied only
+// when a search evaluates with other weights than those it was filled with (another rule
+// set), its counters (ph_*) never reset; each helper search thread probes a table of its
 // own (Pawn_Table), since the entries are written without any synchronisation.
 // Eval::pawn_score (eval/pawns.cpp) uses the table its Eval was given.
 #pragma once
@@ -48,5 +49,8 @@ extern const int connected_bonus[8];
 
 // Taken once from a pawn that is backward, isolated or doubled, however many hold.
 constexpr int PAWN_WEAKNESS_PENALTY = 20;
+
+// Empties the table (its counters stay): its scores belong to the weights it was filled with.
+void clear_pawn_table(Pawn_Table& table);
 
 inline std::size_t pawn_slot(hash_t pawn_hash) { return std::size_t(pawn_hash % PAWN_TABLE_SIZE); }

@@ -50,7 +50,7 @@ struct Engine_Option {
   bool engine_checks_range = false;
 };
 
-// The engine's options: Hash, Clear Hash, Ponder, MultiPV, Move Overhead, Threads.
+// The engine's options: Hash, Clear Hash, Ponder, MultiPV, Move Overhead, Threads, Rules.
 extern const std::span<const Engine_Option> OPTIONS;
 
 // Every option takes its default (buttons excepted): what Session::init starts from.

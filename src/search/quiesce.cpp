@@ -8,7 +8,6 @@
 #include "search/search_engine.h"
 
 namespace {
-constexpr Score DELTA_MARGIN = 975;
 constexpr int QUIET_QUEEN_PROMOTION_BONUS = 875;
 constexpr int EN_PASSANT_SCORE = 100;
 }  // namespace
@@ -26,8 +25,8 @@ Score Search_Engine::quiesce(const Board& b, Score alpha, Score beta) {
   if (record_.quiescence_ply + record_.quiescence_level > record_.seldepth)
     record_.seldepth = record_.quiescence_ply + record_.quiescence_level;
 
-  const Score e = Eval(b, *pawns).evaluate();
-  if (e + DELTA_MARGIN < alpha) {
+  const Score e = Eval(b, *pawns, weights).evaluate();
+  if (e + rules.delta_margin < alpha) {
     ++record_.dlt;
     return alpha;
   }

@@ -10,10 +10,6 @@
 #include "search/search_engine.h"
 
 namespace {
-constexpr int FUTILITY_MARGIN = 300;           // depth 1
-constexpr int EXTENDED_FUTILITY_MARGIN = 500;  // depth 2
-constexpr int RAZOR_MARGIN = 1075;             // depth 3
-
 // The hash of the position after m, for fetching its table slot early: exact for every
 // move but castling, a promotion, an en-passant capture and a move that takes away a
 // castling right; for those only a slot fetched in vain.
@@ -125,20 +121,20 @@ Search_Engine::Pruning Search_Engine::futility(const Board& b, const Move& m, in
   };
   switch (depth) {
     case 1:
-      if (falls_short(FUTILITY_MARGIN)) {
+      if (falls_short(rules.futility_margin)) {
         ++record_.fut;
         return PRUNE_MOVE;
       }
       break;
     case 2:
-      if (falls_short(EXTENDED_FUTILITY_MARGIN)) {
+      if (falls_short(rules.extended_futility_margin)) {
         ++record_.xft;
         return PRUNE_MOVE;
       }
       break;
     case 3:
       // Razoring also takes a sum that only reaches alpha.
-      if (falls_short(RAZOR_MARGIN - 1)) {
+      if (falls_short(rules.razor_margin - 1)) {
         ++record_.rzr;
         return RAZOR_NODE;
       }

@@ -21,6 +21,7 @@
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/repetition.h"
+#include "search/rules.h"
 #include "search/search_record.h"
 #include "search/time_control.h"
 #include "search/tt.h"
@@ -61,6 +62,8 @@ struct Search_Settings {
   // once this many are complete (the first iteration alone, by default; a short search such
   // as HINT's asks for a few more, so that a loaded machine cannot cut it to one ply).
   int min_depth = 1;
+  // The rule set of the search and of the evaluations it makes.
+  Rule_Set_Id rules = RULES_CLASSIC;
   // Where the thinking output and the time-allocation trace go.
   std::ostream* out = &std::cout;
   std::ostream* err = &std::cerr;
@@ -176,6 +179,10 @@ class Search_Engine {
   void hold_search();
   void resume_search(clock_ms_t held, bool go_on);
 
+  // --- The static evaluation ---
+  // The evaluation of b with the weights of a rule set, through this engine's pawn table.
+  Score evaluate(const Board& b, Rule_Set_Id set);
+
   // --- Results ---
   // The record of the last search (or of the one running): its counters, statistics and
   // clock, kept until the next search begins.
@@ -289,6 +296,13 @@ class Search_Engine {
   void print_header(const Board& b) const;
   void print_iteration(const Board& b, int depth, Score score, const Move_Vector& pv) const;
   void print_statistics() const;
+
+  // The rules of the running search, taken from the set the settings name when it starts;
+  // the pawn table is emptied when the set's evaluation weights differ from those the table
+  // was filled with.
+  void take_rules(Rule_Set_Id id);
+  Search_Rules rules;
+  Eval_Weights weights;
   // Whether move m may be searched at the root in this pass.
   bool root_allowed(const Move& m) const;
   bool root_restricted() const {

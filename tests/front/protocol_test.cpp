@@ -47,6 +47,7 @@ class Protocol_Test : public ::testing::Test {
     Session::quiet = saved_quiet;
     Session::ponder = false;
     Session::running = false;
+    Session::rules = RULES_CLASSIC;
   }
 
   Protocol saved_protocol;
@@ -100,6 +101,7 @@ TEST_F(Protocol_Test, ProtoverAnnouncesTheFeaturesInOrder) {
                                "feature option=\"Hash -spin 16 1 4096\"\n"
                                "feature option=\"Clear Hash -button\"\n"
                                "feature option=\"Threads -spin 1 1 64\"\n"
+                               "feature option=\"Rules -combo *Classic /// Tuned\"\n"
                                "feature done=1\n";
   EXPECT_EQ(run({"protover 2"}), expected);
   EXPECT_EQ(run({"PROTOVER"}), expected);  // the version is not looked at
@@ -729,6 +731,28 @@ TEST_F(Protocol_Test, ThreadsOptionOutlivesCores) {
   EXPECT_EQ(Session::engine->threads(), 3);
   run({"cores 1"});
   EXPECT_EQ(Session::engine->threads(), 1);
+}
+
+TEST_F(Protocol_Test, RulesOptionChoosesTheSetOfTheNextSearch) {
+  // The set holds through NEW (xboard sends the options once, before the first game); the
+  // next search takes it; a name of no set (the choices are spelt as offered) changes
+  // nothing.
+  EXPECT_EQ(run({"option Rules=Tuned", "new"}), "");
+  EXPECT_EQ(Session::rules, RULES_TUNED);
+  // HINT's short search, with nothing expected from an earlier one.
+  EXPECT_EQ(run({"hint"}).substr(0, 6), "Hint: ");
+  EXPECT_EQ(Session::engine->settings().rules, RULES_TUNED);
+  run({"option Rules=Classic"});
+  EXPECT_EQ(Session::rules, RULES_CLASSIC);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run({"option Rules=Strong", "option Rules=", "option Rules=tuned"}), "");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("OPTION Rules: Strong is not Classic or Tuned"), std::string::npos) << err;
+  EXPECT_NE(err.find("OPTION Rules:  is not Classic or Tuned"), std::string::npos) << err;
+  EXPECT_NE(err.find("OPTION Rules: tuned is not Classic or Tuned"), std::string::npos) << err;
+  EXPECT_EQ(Session::rules, RULES_CLASSIC);
+  run({"hint"});
+  EXPECT_EQ(Session::engine->settings().rules, RULES_CLASSIC);
 }
 
 TEST_F(Protocol_Test, ConsoleMovesTypedAlone) {

@@ -1,5 +1,5 @@
 """The pure parts of scripts/gauntlet, with no game played: the Elo difference and its error
-bar, the verdict on a game from records written the way xboard writes them (whose fault lost
+bar, the sequential probability ratio test, the verdict on a game from records written the way xboard writes them (whose fault lost
 it, a wrong start), the opponents' table, how many games run at once, the playing order, the
 relay that gives an opponent its own core count and hash size, and the openings file: every
 line the position after the stated plies of the game it names (replayed by an independent
@@ -67,6 +67,39 @@ for (w, d, l), elo, error, text in ELO_CASES:
     check(gauntlet.format_elo(got_elo, got_error) == text,
           "Elo text of %s: %r" % ((w, d, l), gauntlet.format_elo(got_elo, got_error)))
 check(gauntlet.format_elo(-0.3, 5.0) == "+0 +- 5", gauntlet.format_elo(-0.3, 5.0))
+
+# --- The sequential probability ratio test ------------------------------------------------
+# The log-likelihood ratio worked out game by game: each score normal around the expected
+# score of elo0 or of elo1, with the variance of the scores seen.
+def llr_by_games(w, d, l, elo0, elo1):
+    scores = [1.0] * w + [0.5] * d + [0.0] * l
+    mean = sum(scores) / len(scores)
+    var = sum((x - mean) ** 2 for x in scores) / len(scores)
+    s0, s1 = (1 / (1 + 10 ** (-e / 400)) for e in (elo0, elo1))
+    return sum(((x - s0) ** 2 - (x - s1) ** 2) / (2 * var) for x in scores)
+
+
+for (w, d, l), elo0, elo1 in [((60, 20, 20), 0, 15), ((10, 80, 10), 0, 15),
+                              ((20, 0, 30), -10, 10), ((300, 400, 250), 0, 15)]:
+    got = gauntlet.sprt_llr(w, d, l, elo0, elo1)
+    want = llr_by_games(w, d, l, elo0, elo1)
+    check(abs(got - want) < 1e-9, "LLR of %s: %r, not %r" % ((w, d, l), got, want))
+check(abs(gauntlet.sprt_llr(60, 20, 20, 0, 15) - 2.552) < 0.001,
+      "LLR of 60-20-20: %r" % gauntlet.sprt_llr(60, 20, 20, 0, 15))
+check(gauntlet.sprt_llr(0, 0, 0, 0, 15) == 0 and gauntlet.sprt_llr(0, 7, 0, 0, 15) == 0,
+      "LLR without games or without spread")
+low, high = gauntlet.sprt_bounds(0.05, 0.05)
+check(abs(low + 2.944) < 0.001 and abs(high - 2.944) < 0.001, "bounds %r" % ((low, high),))
+check(abs(gauntlet.sprt_bounds(0.05, 0.1)[0] - math.log(0.1 / 0.95)) < 1e-12, "beta bound")
+for llr, want in [(-3.0, "H0"), (-2.9, None), (2.9, None), (2.95, "H1")]:
+    check(gauntlet.sprt_verdict(llr, (low, high)) == want, "verdict at %r" % llr)
+check(gauntlet.parse_sprt("0,15") == (0.0, 15.0), "--sprt 0,15")
+for text in ("15,0", "5,5", "0", "a,b"):
+    try:
+        gauntlet.parse_sprt(text)
+        failures.append("--sprt %r accepted" % text)
+    except ValueError:
+        pass
 
 # --- The verdict on one game --------------------------------------------------------------
 OPENING = "rn1qkb1r/pbp2ppp/1p1p1n2/4p3/4P3/2NP1N2/PPP1BPPP/R1BQK2R w KQkq - 2 6"
@@ -194,13 +227,19 @@ for text, want in [
     ("korvane:/x/build-main/korvane:threads=4:hash=128",
      {"label": "Korvane-build-main", "command": ["/x/build-main/korvane"], "threads": 4,
       "hash": 128, "protocol": "xboard"}),
-    ("korvane:/x/b/korvane:name=K4", {"label": "K4"}),
+    ("korvane:/x/b/korvane:name=K4", {"label": "K4", "options": {}}),
+    ("korvane:/x/b/korvane:name=tuned:rules=Tuned", {"label": "tuned",
+                                                     "options": {"Rules": "Tuned"}}),
 ]:
     engine = gauntlet.parse_engine(text, 1500)
     for key, value in want.items():
         check(getattr(engine, key) == value,
               "%s: %s is %r, not %r" % (text, key, getattr(engine, key), value))
+check(gauntlet.xboard_options(gauntlet.parse_engine("korvane:/x/k:rules=Tuned", 1500))
+      == "Rules=Tuned", "xboard options of a tuned Korvane")
+check(gauntlet.xboard_options(gauntlet.parse_engine("fairymax", 1500)) == "", "no options")
 for text in ["crafty", "stockfish1200", "stockfish3000", "fairymax:elo=1500", "korvane",
+             "fairymax:rules=Tuned", "korvane:/x/k:rules=",
              "fairymax:threads=0", "fairymax:speed=3", "fairymax,fairymax", "", "phalanx:hash"]:
     try:
         gauntlet.parse_engines(text, 1500)

@@ -230,6 +230,7 @@ class Handshake(Case):
             "option name MultiPV type spin default 1 min 1 max 64",
             "option name Move Overhead type spin default 30 min 0 max 5000",
             "option name Threads type spin default 1 min 1 max 64",
+            "option name Rules type combo default Classic var Classic var Tuned",
         ])
         self.assertEqual(self.uci.sync(), [])
         self.uci.quit()
@@ -288,6 +289,9 @@ class Options(Case):
         ("setoption name Ponder value maybe", r"setoption: Ponder is true or false.*"),
         ("setoption name Threads value 0", r"setoption: Threads takes a number from 1 to 64, not 0.*"),
         ("setoption name Threads value 65", r"setoption: Threads takes a number .*not 65.*"),
+        ("setoption name Rules value Strong",
+         r"setoption: Rules is Classic or Tuned, not Strong; unchanged"),
+        ("setoption name Rules", r"setoption: Rules is Classic or Tuned, not ; unchanged"),
         ("setoption name Contempt value 10", r"setoption: no option Contempt"),
     ]
 
@@ -307,7 +311,8 @@ class Options(Case):
     def test_names_and_values_without_regard_to_case(self):
         self.uci.set_position()
         for line in ("setoption name multipv value 2", "SETOPTION NAME Ponder VALUE TRUE",
-                     "setoption name move overhead value 0", "setoption name hash value 1"):
+                     "setoption name move overhead value 0", "setoption name hash value 1",
+                     "setoption name rules value TUNED", "setoption name Rules value classic"):
             self.uci.send(line)
             self.assertEqual(self.uci.sync(), [], line)
         search = self.uci.go("depth 2")

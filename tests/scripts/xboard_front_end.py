@@ -11,8 +11,9 @@ read back from its clipboard) and checked through xboard's debug log:
 - analysis mode on a loaded position: ANALYZE, thinking lines for that position, for the
   position after a move entered there and again after stepping back (UNDO), "." answered
   with a status line, EXIT when the mode is left, and never a move;
-- the Engine Settings dialog lists Hash and Clear Hash; its Clear Hash button and OK send
-  OPTION lines that Korvane takes without a word, and a Hash size given to xboard with
+- the Engine Settings dialog lists Hash, Clear Hash, Threads and the Rules combo; its Clear
+  Hash button, the combo's other set and OK send OPTION lines that Korvane takes without a
+  word, and a Hash size given to xboard with
   -firstOptions is the size of Korvane's table for the game, although xboard sends MEMORY
   after it.
 In none of them may xboard's log show a desynchronised board or a refused line.
@@ -246,7 +247,7 @@ def size_with_memory_only(threads=1):
 def engine_settings(x):
     log = x.entries()
     for option in ('option="Hash -spin 16 1 4096"', 'option="Clear Hash -button"',
-                   'option="Threads -spin 1 1 64"'):
+                   'option="Threads -spin 1 1 64"', 'option="Rules -combo *Classic /// Tuned"'):
         at = [i for i, e in enumerate(log) if e[1] == "<" and e[3] == "feature " + option]
         assert at and log[at[0] + 1][1:] == (">", "first", "accepted option"), option
     # -firstOptions Hash=256: the option, then MEMORY for the game; the option's size holds
@@ -267,7 +268,8 @@ def engine_settings(x):
     assert dialog, "no Engine Settings dialog"
     x._tool("xdotool", "windowfocus", dialog[0])
     time.sleep(0.3)
-    # The Hash field has the focus: a new size, then Clear Hash, then 3 threads, then OK.
+    # The Hash field has the focus: a new size, then Clear Hash, then 3 threads, then the
+    # Rules combo's next set, then OK.
     threads_before = engine_status(x, "Threads")
     x._tool("xdotool", "key", "ctrl+a")
     x._tool("xdotool", "type", "64")
@@ -276,10 +278,11 @@ def engine_settings(x):
     mark = x.mark()
     x._tool("xdotool", "key", "Tab", "ctrl+a")
     x._tool("xdotool", "type", "3")
-    x._tool("xdotool", "key", "Tab", "Return")
+    x._tool("xdotool", "key", "Tab", "Down", "Tab", "Return")
     x.wait_for(r"option Hash=64", ">", timeout=10, since=mark)
     x.wait_for(r"option Threads=3", ">", timeout=10, since=mark)
-    # Korvane answers nothing to either; a ping after them shows it is there.
+    x.wait_for(r"option Rules=Tuned", ">", timeout=10, since=mark)
+    # Korvane answers nothing to any of them; a ping after them shows it is there.
     mark = x.mark()
     x.keys("ctrl+n")   # a new game: MEMORY again, then NEW and a ping
     x.wait_for(r"memory \d+", ">", timeout=10)
