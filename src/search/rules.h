@@ -16,8 +16,10 @@ struct Search_Rules {
   int extended_futility_margin = 500;
   int razor_margin = 1075;
 
-  // Quiescence: a stand-pat score this far below alpha ends the node at once.
+  // Quiescence: a stand-pat score this far below alpha ends the node at once. With
+  // qsearch_evasions a side in check does not stand pat but searches every evasion.
   int delta_margin = 975;
+  bool qsearch_evasions = false;
 };
 
 // A rule set: its name, as the Rules option shows it, and the records of both layers.

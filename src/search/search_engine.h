@@ -255,6 +255,8 @@ class Search_Engine {
   int extension(bool in_check, const Move& m, int ply) const;
   // Quiescence search.
   Score quiesce(const Board& b, Score alpha, Score beta);
+  // The quiescence search of a side in check (with the rules' qsearch_evasions).
+  Score quiesce_evasions(const Board& b, Score alpha, Score beta);
 
   // Transposition table.
   TT_Slot& tt_slot(const Board& b) { return tt[b.hash & tt_mask]; }
