@@ -11,6 +11,8 @@ Search_Rules tuned_search_rules() {
   // 1. Quiescence: a side in check searches every evasion instead of standing pat (+26 +- 21
   // Elo, 800 games against the classic rules).
   r.qsearch_evasions = true;
+  // 2. Static null move at depth 4 and less (+42 +- 32 Elo, 319 games).
+  r.static_null_depth = 4;
   return r;
 }
 

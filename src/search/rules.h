@@ -16,6 +16,12 @@ struct Search_Rules {
   int extended_futility_margin = 500;
   int razor_margin = 1075;
 
+  // Static null move: at depth static_null_depth and less (0: never), outside the principal
+  // variation and out of check, a static evaluation at least static_null_margin a ply above
+  // beta is the node's score.
+  int static_null_depth = 0;
+  int static_null_margin = 100;
+
   // Quiescence: a stand-pat score this far below alpha ends the node at once. With
   // qsearch_evasions a side in check does not stand pat but searches every evasion.
   int delta_margin = 975;
