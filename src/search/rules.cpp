@@ -13,6 +13,8 @@ Search_Rules tuned_search_rules() {
   r.qsearch_evasions = true;
   // 2. Static null move at depth 4 and less (+42 +- 32 Elo, 319 games).
   r.static_null_depth = 4;
+  // 3. Late-move pruning at depth 3 and less (+67 +- 42 Elo, 194 games).
+  r.late_move_pruning_depth = 3;
   return r;
 }
 

@@ -22,6 +22,12 @@ struct Search_Rules {
   int static_null_depth = 0;
   int static_null_margin = 100;
 
+  // Late-move pruning: at depth late_move_pruning_depth and less (0: never), outside the
+  // principal variation and out of check, a quiet move that gives no check is not searched
+  // once more than late_move_pruning_base + depth * depth moves were.
+  int late_move_pruning_depth = 0;
+  int late_move_pruning_base = 3;
+
   // Quiescence: a stand-pat score this far below alpha ends the node at once. With
   // qsearch_evasions a side in check does not stand pat but searches every evasion.
   int delta_margin = 975;
