@@ -69,25 +69,33 @@ for (w, d, l), elo, error, text in ELO_CASES:
 check(gauntlet.format_elo(-0.3, 5.0) == "+0 +- 5", gauntlet.format_elo(-0.3, 5.0))
 
 # --- The sequential probability ratio test ------------------------------------------------
-# The log-likelihood ratio worked out game by game: each score normal around the expected
-# score of elo0 or of elo1, with the variance of the scores seen.
-def llr_by_games(w, d, l, elo0, elo1):
-    scores = [1.0] * w + [0.5] * d + [0.0] * l
-    mean = sum(scores) / len(scores)
-    var = sum((x - mean) ** 2 for x in scores) / len(scores)
+# 10-2-1 worked out by hand: draw Elo 200 log10((12/13)/(1/13) * (3/13)/(10/13)) = 110.8, the
+# scale 4x/(1+x)^2 = 0.905 for x = 10^(-110.8/400), so H1's 25 Elo is 27.6 in the model;
+# win, draw, loss .346/.308/.346 under H0 and .383/.307/.311 under H1: LLR 0.89.
+got = gauntlet.sprt_llr(10, 2, 1, 0, 25)
+check(abs(got - 0.89) < 0.01, "LLR of 10-2-1: %r" % got)
+
+
+# Over many games the LLR is that of a normal model of the per-game scores.
+def llr_normal(w, d, l, elo0, elo1):
+    n = w + d + l
+    x = (w + d / 2) / n
+    var = (w * (1 - x) ** 2 + d * (0.5 - x) ** 2 + l * x ** 2) / n
     s0, s1 = (1 / (1 + 10 ** (-e / 400)) for e in (elo0, elo1))
-    return sum(((x - s0) ** 2 - (x - s1) ** 2) / (2 * var) for x in scores)
+    return n * (s1 - s0) * (2 * x - s0 - s1) / (2 * var)
 
 
-for (w, d, l), elo0, elo1 in [((60, 20, 20), 0, 15), ((10, 80, 10), 0, 15),
-                              ((20, 0, 30), -10, 10), ((300, 400, 250), 0, 15)]:
-    got = gauntlet.sprt_llr(w, d, l, elo0, elo1)
-    want = llr_by_games(w, d, l, elo0, elo1)
-    check(abs(got - want) < 1e-9, "LLR of %s: %r, not %r" % ((w, d, l), got, want))
-check(abs(gauntlet.sprt_llr(60, 20, 20, 0, 15) - 2.552) < 0.001,
-      "LLR of 60-20-20: %r" % gauntlet.sprt_llr(60, 20, 20, 0, 15))
-check(gauntlet.sprt_llr(0, 0, 0, 0, 15) == 0 and gauntlet.sprt_llr(0, 7, 0, 0, 15) == 0,
-      "LLR without games or without spread")
+for w, d, l in [(3000, 4000, 2500), (2400, 3600, 2500), (5000, 2000, 4700)]:
+    got, want = gauntlet.sprt_llr(w, d, l, 0, 25), llr_normal(w, d, l, 0, 25)
+    check(abs(got - want) < 0.05 * abs(want) + 0.1, "LLR of %s: %r, normal %r" % ((w, d, l), got,
+                                                                              want))
+# Swapping the hypotheses, or the players with the signs of the bounds, turns the ratio over.
+for w, d, l in [(60, 20, 20), (31, 50, 19), (5, 1, 9)]:
+    llr = gauntlet.sprt_llr(w, d, l, 0, 25)
+    check(abs(gauntlet.sprt_llr(w, d, l, 25, 0) + llr) < 1e-9, "swapped hypotheses")
+    check(abs(gauntlet.sprt_llr(l, d, w, 0, -25) - llr) < 1e-9, "swapped players")
+check(gauntlet.sprt_llr(0, 0, 0, 0, 15) == 0 and gauntlet.sprt_llr(9, 0, 1, 0, 15) == 0,
+      "LLR before a win, a draw and a loss")
 low, high = gauntlet.sprt_bounds(0.05, 0.05)
 check(abs(low + 2.944) < 0.001 and abs(high - 2.944) < 0.001, "bounds %r" % ((low, high),))
 check(abs(gauntlet.sprt_bounds(0.05, 0.1)[0] - math.log(0.1 / 0.95)) < 1e-12, "beta bound")
