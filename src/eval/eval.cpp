@@ -1,13 +1,17 @@
-// The static evaluation: material, the phase blend of the piece-square sums the board keeps,
-// the cannot-mate rule, mobility, king shelter, knight outposts, and the pawn structure
-// (eval/pawns.cpp). Everything the board keeps incrementally is read, never recounted.
+// The static evaluation: material, the phase blend of the piece-square sums the board keeps
+// (or, in the tapered form, of the weights' own table), the cannot-mate rule, mobility,
+// king shelter, knight outposts, and the pawn structure (eval/pawns.cpp). In the classic
+// form everything the board keeps incrementally is read, never recounted.
 #include "eval/eval.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 
 #include "board/board.h"
 #include "board/cpu_dispatch.h"
+#include "eval/pawns.h"
+#include "eval/trace.h"
 
 const int outpost_table[64] = {
     0, 0, 0, 0, 0, 0, 0, 0,  //
@@ -46,56 +50,68 @@ bool Eval::cannot_mate(Color c) const {
 
 namespace {
 
-// One population count per piece, inlined into the two functions below, each built once
-// with the population-count instruction and once without (the loader picks the copy the
-// processor can run): the choice is made in this file alone, so that callers elsewhere need
-// not know it.
-[[gnu::always_inline]] inline int mobility_of(const Board& board, Color c,
-                                              const Eval_Weights& w) {
+// The squares the colour's pieces attack that hold no own piece, summed by kind. The four
+// sums are gathered in the four 16-bit fields of one word (a side attacks fewer than 65536
+// squares), which keeps the loops to the registers they had with one sum. Inlined into the
+// two functions below, each built once with the population-count instruction and once
+// without (the loader picks the copy the processor can run): the choice is made in this file
+// alone, so that callers elsewhere need not know it.
+struct Mobility_Counts {
+  int rook, knight, bishop, queen;
+};
+
+[[gnu::always_inline]] inline Mobility_Counts mobility_counts(const Board& board, Color c) {
   const bitboard own = board.color_to_board(c);
   const bitboard not_own = ~own;
-  int total = 0;
-  for (bitboard set = board.rooks() & own; set; set &= set - 1) {
-    const Coord s = Coord(std::countr_zero(set));
-    total += w.rook_mobility * std::popcount(board.rook_attacks(s) & not_own);
-  }
-  for (bitboard set = board.knights() & own; set; set &= set - 1) {
-    const Coord s = Coord(std::countr_zero(set));
-    total += w.knight_mobility * std::popcount(knight_attacks[s] & not_own);
-  }
-  for (bitboard set = board.bishops() & own; set; set &= set - 1) {
-    const Coord s = Coord(std::countr_zero(set));
-    total += w.bishop_mobility * std::popcount(board.bishop_attacks(s) & not_own);
-  }
-  for (bitboard set = board.queens() & own; set; set &= set - 1) {
-    const Coord s = Coord(std::countr_zero(set));
-    total += w.queen_mobility * std::popcount(board.queen_attacks(s) & not_own);
-  }
-  return total;
+  std::uint64_t fields = 0;
+  for (bitboard set = board.rooks() & own; set; set &= set - 1)
+    fields += std::popcount(board.rook_attacks(Coord(std::countr_zero(set))) & not_own);
+  for (bitboard set = board.knights() & own; set; set &= set - 1)
+    fields += std::uint64_t(std::popcount(knight_attacks[std::countr_zero(set)] & not_own)) << 16;
+  for (bitboard set = board.bishops() & own; set; set &= set - 1)
+    fields +=
+        std::uint64_t(std::popcount(board.bishop_attacks(Coord(std::countr_zero(set))) & not_own))
+        << 32;
+  for (bitboard set = board.queens() & own; set; set &= set - 1)
+    fields +=
+        std::uint64_t(std::popcount(board.queen_attacks(Coord(std::countr_zero(set))) & not_own))
+        << 48;
+  return {int(fields & 0xffff), int((fields >> 16) & 0xffff), int((fields >> 32) & 0xffff),
+          int(fields >> 48)};
 }
 
-// White's mobility less Black's: one call through the loader's choice for both colours.
-KV_POPCOUNT_CLONES int mobility_difference(const Board& board, const Eval_Weights& w) {
-  return mobility_of(board, WHITE, w) - mobility_of(board, BLACK, w);
+// Both colours' counts: one call through the loader's choice for both.
+KV_POPCOUNT_CLONES void mobility_counts_of_both(const Board& board, Mobility_Counts (&n)[2]) {
+  n[WHITE] = mobility_counts(board, WHITE);
+  n[BLACK] = mobility_counts(board, BLACK);
 }
 
-KV_POPCOUNT_CLONES int mobility_of_colour(const Board& board, Color c, const Eval_Weights& w) {
-  return mobility_of(board, c, w);
+KV_POPCOUNT_CLONES Mobility_Counts mobility_counts_of(const Board& board, Color c) {
+  return mobility_counts(board, c);
 }
 
-}  // namespace
+// The terms as sums of weights times counts, for the evaluation (Pair_Sum) and the tuner's
+// trace alike. They are inlined into each caller, so that the classic form, which reads the
+// constant classic record, has its weights compiled in.
+template <class Sum>
+[[gnu::always_inline]] inline void add_mobility(const Term_Weights& t, const Mobility_Counts& n,
+                                                int sign, Sum& sum) {
+  sum.add(t.rook_mobility, sign * n.rook);
+  sum.add(t.knight_mobility, sign * n.knight);
+  sum.add(t.bishop_mobility, sign * n.bishop);
+  sum.add(t.queen_mobility, sign * n.queen);
+}
 
-int Eval::mobility(Color c) const { return mobility_of_colour(board, c, weights); }
-
-int Eval::king_shelter(Color c) const {
-  const bool castled = board.has_castled(c);
-  const int bonus = castled ? weights.castled_bonus : 0;
+template <class Sum>
+[[gnu::always_inline]] inline void add_king_shelter(const Board& board, const Term_Weights& t,
+                                                    Color c, int sign, Sum& sum) {
+  if (board.has_castled(c)) sum.add(t.castled_bonus, sign);
   const bitboard king = board.kings() & board.color_to_board(c);
-  if (!king) return bonus;  // no king: nothing to shelter
+  if (!king) return;  // no king: nothing to shelter
   const int square = std::countr_zero(king);
   const int home_rank = c == WHITE ? 0 : 7;
   const int file = file_of(Coord(square));
-  if (rank_of(Coord(square)) != home_rank || file == 3 || file == 4) return bonus;
+  if (rank_of(Coord(square)) != home_rank || file == 3 || file == 4) return;
 
   const bitboard own_pawns = board.pawns() & board.color_to_board(c);
   const int second_rank = c == WHITE ? 1 : 6;
@@ -106,17 +122,80 @@ int Eval::king_shelter(Color c) const {
   static constexpr int BITS_SET[8] = {0, 1, 1, 2, 1, 2, 2, 3};
   const unsigned second = unsigned(own_pawns >> make_coord(second_rank, first_file)) & 7;
   const unsigned third = unsigned(own_pawns >> make_coord(third_rank, first_file)) & 7 & ~second;
-  return weights.shelter_second_rank * BITS_SET[second] +
-         weights.shelter_third_rank * BITS_SET[third] + bonus;
+  sum.add(t.shelter_second_rank, sign * BITS_SET[second]);
+  sum.add(t.shelter_third_rank, sign * BITS_SET[third]);
 }
 
-int Eval::outposts(Color c) const {
+[[gnu::always_inline]] inline int outpost_sum(const Board& board, Color c) {
   const bitboard outpost_squares = board.get_pawn_attacks(c) & ~board.get_pawn_attacks(invert(c));
   int total = 0;
   for (bitboard set = board.knights() & board.color_to_board(c) & outpost_squares; set;
        set &= set - 1)
     total += outpost_table[entry_of(c, std::countr_zero(set))];
   return total;
+}
+
+inline void add_pawn_term(const Board& board, Pawn_Table& table, const Term_Weights& t,
+                          Pair_Sum& sum) {
+  sum.add(pawn_term(board, table, t), 1);
+}
+
+inline void add_pawn_term(const Board& board, Pawn_Table&, const Term_Weights& t,
+                          Eval_Trace& trace) {
+  trace_pawn_term(board, t, trace);
+}
+
+// The terms both forms have, beside material and the piece-square values: mobility, king
+// shelter, outposts and the pawn structure, White's less Black's.
+template <class Sum>
+[[gnu::always_inline]] inline void add_terms(const Board& board, Pawn_Table& table,
+                                             const Term_Weights& t, Sum& sum) {
+  Mobility_Counts mobility[2];
+  mobility_counts_of_both(board, mobility);
+  add_mobility(t, mobility[WHITE], 1, sum);
+  add_mobility(t, mobility[BLACK], -1, sum);
+  add_king_shelter(board, t, WHITE, 1, sum);
+  add_king_shelter(board, t, BLACK, -1, sum);
+  sum.add(t.outpost, outpost_sum(board, WHITE) - outpost_sum(board, BLACK));
+  add_pawn_term(board, table, t, sum);
+}
+
+// The tapered form's material and piece-square values.
+template <class Sum>
+void add_tapered_terms(const Board& board, const Term_Weights& t, Sum& sum) {
+  for (int c = WHITE; c <= BLACK; c++) {
+    const int sign = c == WHITE ? 1 : -1;
+    const bitboard own = board.color_to_board(Color(c));
+    for (int k = PAWN; k <= KING; k++)
+      for (bitboard set = board.by_kind[k] & own; set; set &= set - 1)
+        sum.add(t.piece_square[k][entry_of(Color(c), std::countr_zero(set))], sign);
+  }
+}
+
+}  // namespace
+
+int Eval::mobility(Color c) const {
+  Pair_Sum sum;
+  add_mobility(terms(), mobility_counts_of(board, c), 1, sum);
+  return value(sum.total);
+}
+
+int Eval::king_shelter(Color c) const {
+  Pair_Sum sum;
+  add_king_shelter(board, terms(), c, 1, sum);
+  return value(sum.total);
+}
+
+int Eval::outposts(Color c) const { return outpost_sum(board, c); }
+
+int Eval::blend(Pair p) const {
+  const int32 total = int32(board.material[WHITE]) + board.material[BLACK];
+  return (mg_of(p) * total + eg_of(p) * (TOTAL_MATERIAL - total)) / TOTAL_MATERIAL;
+}
+
+void Eval::trace(Eval_Trace& trace) const {
+  add_terms(board, pawns, weights.terms, trace);
+  add_tapered_terms(board, weights.terms, trace);
 }
 
 Score Eval::evaluate() {
@@ -127,22 +206,25 @@ Score Eval::evaluate() {
                          : black_cannot_mate ? weights.cannot_mate_penalty
                                              : 0;
 
-  // Phase blend: the opening sums weigh by the material on the board, the endgame sums by
-  // what is missing from the initial material. Promotions can push the material past the
-  // initial total and make the endgame weight negative; that is left as it is.
-  const int32 total = int32(board.material[WHITE]) + board.material[BLACK];
-  const Score opening = Score(board.psq_sums[WHITE][0] - board.psq_sums[BLACK][0]);
-  const Score endgame = Score(board.psq_sums[WHITE][1] - board.psq_sums[BLACK][1]);
-  const int32 blended =
-      (int32(opening) * total + int32(endgame) * (TOTAL_MATERIAL - total)) / TOTAL_MATERIAL;
-
-  int sum = board.material[WHITE] - board.material[BLACK];
-  sum += blended;
-  sum += adjustment;
-  sum += mobility_difference(board, weights);
-  sum += king_shelter(WHITE) - king_shelter(BLACK);
-  sum += weights.outpost_weight * (outposts(WHITE) - outposts(BLACK));
-  sum += pawn_score();
+  Pair_Sum terms;
+  int sum;
+  if (weights.tapered) {
+    add_terms(board, pawns, weights.terms, terms);
+    add_tapered_terms(board, weights.terms, terms);
+    sum = blend(terms.total) + adjustment;
+  } else {
+    add_terms(board, pawns, CLASSIC_EVAL_WEIGHTS.terms, terms);
+    // Phase blend of the board's sums: the opening sums weigh by the material on the board,
+    // the endgame sums by what is missing from the initial material. Promotions can push
+    // the material past the initial total and make the endgame weight negative; that is
+    // left as it is (in both forms).
+    const int32 total = int32(board.material[WHITE]) + board.material[BLACK];
+    const Score opening = Score(board.psq_sums[WHITE][0] - board.psq_sums[BLACK][0]);
+    const Score endgame = Score(board.psq_sums[WHITE][1] - board.psq_sums[BLACK][1]);
+    const int32 blended =
+        (int32(opening) * total + int32(endgame) * (TOTAL_MATERIAL - total)) / TOTAL_MATERIAL;
+    sum = board.material[WHITE] - board.material[BLACK] + blended + adjustment + eg_of(terms.total);
+  }
   // Heaped-up material with the cannot-mate adjustment can pass the mate scores (and 16
   // bits); a static evaluation must never read as a mate.
   const Score clamped = Score(std::clamp(sum, -int(MAX_EVALUATION), int(MAX_EVALUATION)));

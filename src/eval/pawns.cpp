@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "eval/trace.h"
 
 // Static storage: zero-filled before main runs, allocated once, never freed. Where the
 // object format allows it, on a 2 MiB boundary, so that the whole table can be mapped as
@@ -29,10 +30,6 @@ void clear_pawn_table(Pawn_Table& table) {
   std::memset(static_cast<void*>(table.entries), 0, PAWN_TABLE_SIZE * sizeof(Pawn_Entry));
 }
 
-const int passed_connected_bonus[8] = {0, 10, 30, 60, 100, 150, 250, 0};
-const int passed_bonus[8] = {0, 10, 20, 50, 75, 125, 150, 0};
-const int connected_bonus[8] = {0, 0, 10, 20, 35, 50, 100, 0};
-
 namespace {
 
 constexpr bitboard FILE_A = 0x0101010101010101ULL;
@@ -44,13 +41,14 @@ inline bitboard backward(bitboard b, Color c) { return c == WHITE ? b >> 8 : b <
 // The squares beside b on the same rank.
 inline bitboard beside(bitboard b) { return ((b << 1) & NOT_FILE_A) | ((b >> 1) & NOT_FILE_H); }
 
-// Sum of the values of the colour's pawns on `which`, each pawn counting as blocked when its
-// stop square is in `blockers`.
-int pawn_values(const Board& board, Color c, bitboard which, bitboard blockers) {
+// Adds sign times the values of the colour's pawns on `which` to sum, each pawn counting as
+// blocked when its stop square is in `blockers`.
+template <class Sum>
+void pawn_values(const Board& board, const Term_Weights& t, Color c, bitboard which,
+                 bitboard blockers, int sign, Sum& sum) {
   const bitboard own_pawns = board.pawns() & board.color_to_board(c);
   const bitboard enemy_pawns = board.pawns() & board.color_to_board(invert(c));
   const bitboard enemy_attacks = board.get_pawn_attacks(invert(c));
-  int total = 0;
   for (bitboard set = which & own_pawns; set; set &= set - 1) {
     const int s = std::countr_zero(set);
     const int file = file_of(Coord(s));
@@ -83,13 +81,12 @@ int pawn_values(const Board& board, Color c, bitboard which, bitboard blockers) 
     else
       connected = defended;
 
-    int v = passed
-                ? (connected ? passed_connected_bonus[relative_rank] : passed_bonus[relative_rank])
-                : (connected ? connected_bonus[relative_rank] : 0);
-    if (backward_pawn || isolated || doubled) v -= PAWN_WEAKNESS_PENALTY;
-    total += v;
+    if (passed)
+      sum.add(connected ? t.passed_connected[relative_rank] : t.passed[relative_rank], sign);
+    else if (connected)
+      sum.add(t.connected[relative_rank], sign);
+    if (backward_pawn || isolated || doubled) sum.add(t.pawn_weakness, sign);
   }
-  return total;
 }
 
 // The colour's pawns whose value a piece (not a pawn) on the stop square changes. Being
@@ -104,37 +101,54 @@ bitboard changed_by_piece_blockers(const Board& board, Color c) {
 
 // What the pieces standing on the colour's stop squares change in its term: the values of
 // those pawns blocked, less their values unblocked (as they are with only pawns counted).
-int piece_blocker_correction(const Board& board, Color c) {
+void add_piece_blocker_correction(const Board& board, const Term_Weights& t, Color c, int sign,
+                                  Pair_Sum& sum) {
   const bitboard changed = changed_by_piece_blockers(board, c);
-  if (!changed) return 0;
-  return pawn_values(board, c, changed, board.occupied) -
-         pawn_values(board, c, changed, board.pawns());
+  if (!changed) return;
+  pawn_values(board, t, c, changed, board.occupied, sign, sum);
+  pawn_values(board, t, c, changed, board.pawns(), -sign, sum);
 }
 
 }  // namespace
 
 Score Eval::pawn_structure(Color c) const {
-  return Score(pawn_values(board, c, ~bitboard(0), board.occupied));
+  Pair_Sum sum;
+  pawn_values(board, terms(), c, ~bitboard(0), board.occupied, 1, sum);
+  return Score(value(sum.total));
 }
+
+Score Eval::pawn_score() const { return Score(value(pawn_term(board, pawns, terms()))); }
 
 // The table holds the part that the pawns alone decide (every pawn valued with only pawns
 // able to block it), since the entry is keyed by the pawns; pieces on stop squares are
 // accounted for here on every probe.
-Score Eval::pawn_score() const {
-  const int pieces_blocking =
-      piece_blocker_correction(board, WHITE) - piece_blocker_correction(board, BLACK);
+Pair pawn_term(const Board& board, Pawn_Table& table, const Term_Weights& t) {
+  Pair_Sum sum;
+  add_piece_blocker_correction(board, t, WHITE, 1, sum);
+  add_piece_blocker_correction(board, t, BLACK, -1, sum);
   const hash_t key = board.pawn_hash;
-  Pawn_Entry& entry = pawns.entries[pawn_slot(key)];
+  Pawn_Entry& entry = table.entries[pawn_slot(key)];
   if (entry.key == key) {
-    pawns.hits++;
-    return Score(entry.score + pieces_blocking);
+    table.hits++;
+    sum.add(S(entry.middle_game, entry.score), 1);
+    return sum.total;
   }
-  pawns.misses++;
-  const Score pawns_only = Score(pawn_values(board, WHITE, board.pawns(), board.pawns()) -
-                                 pawn_values(board, BLACK, board.pawns(), board.pawns()));
-  pawns.writes++;
-  if (entry.key != 0) pawns.collisions++;  // differs from key, or it would have been a hit
+  table.misses++;
+  Pair_Sum pawns_only;
+  pawn_values(board, t, WHITE, board.pawns(), board.pawns(), 1, pawns_only);
+  pawn_values(board, t, BLACK, board.pawns(), board.pawns(), -1, pawns_only);
+  table.writes++;
+  if (entry.key != 0) table.collisions++;  // differs from key, or it would have been a hit
   entry.key = key;
-  entry.score = pawns_only;
-  return Score(pawns_only + pieces_blocking);
+  entry.score = Score(eg_of(pawns_only.total));
+  entry.middle_game = Score(mg_of(pawns_only.total));
+  sum.add(pawns_only.total, 1);
+  return sum.total;
+}
+
+// The trace counts every pawn as it stands, pieces on stop squares included: the same sum as
+// the table's entry with the pieces' correction.
+void trace_pawn_term(const Board& board, const Term_Weights& t, Eval_Trace& trace) {
+  pawn_values(board, t, WHITE, board.pawns(), board.occupied, 1, trace);
+  pawn_values(board, t, BLACK, board.pawns(), board.occupied, -1, trace);
 }
