@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "build_info.h"
+#include "front/tuning_command.h"
 #include "notation/format.h"
 #include "search/search_engine.h"
 #include "tools/bench_suite.h"
@@ -15,7 +16,8 @@
 namespace {
 
 const char* const USAGE =
-    "Usage: korvane [--help | --version | bench [DEPTH] [--rules NAME]]\n"
+    "Usage: korvane [--help | --version | bench [DEPTH] [--rules NAME]\n"
+    "                | tuning-games FILE [OPTIONS] | tune FILE [OPTIONS]]\n"
     "\n"
     "Without arguments Korvane reads one command per line on standard input: the xboard\n"
     "protocol (version 2) after \"xboard\", the Universal Chess Interface after \"uci\", or\n"
@@ -26,7 +28,10 @@ const char* const USAGE =
     "  bench [DEPTH]  search the bench positions (each to DEPTH plies when given) and print\n"
     "                 the nodes searched and the nodes per second\n"
     "  --rules NAME   with bench: search with the rule set NAME (Classic, the default, or\n"
-    "                 Tuned); each set has its own node total\n";
+    "                 Tuned); each set has its own node total\n"
+    "  tuning-games   play self-play games and write their quiet positions with the results\n"
+    "  tune           fit the tapered evaluation's weights to such positions\n"
+    "                 (each prints its options when given none)\n";
 
 // A depth of decimal digits from 1 to 99.
 bool read_depth(const std::string& word, int& depth) {
@@ -98,6 +103,10 @@ bool run_command_line(int argc, char** argv, int& status) {
     status = 0;
   } else if (first == "bench") {
     status = bench_command(argc, argv);
+  } else if (first == "tuning-games") {
+    status = tuning_games_command(argc, argv);
+  } else if (first == "tune") {
+    status = tune_command(argc, argv);
   } else {
     std::cerr << "korvane: unknown argument " << first << "\n" << USAGE << std::flush;
     status = 2;
