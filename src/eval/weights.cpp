@@ -17,6 +17,9 @@ Eval_Weights classic_weights_tapered() {
 const Eval_Weights& tuned_eval_weights() {
   static const Eval_Weights weights = [] {
     Eval_Weights w;
+    // 1. The cannot-mate adjustment as a small bonus (+44 +- 30 Elo, 368 games): 10000
+    // makes the engine steer into endings it scores near a hundred pawns up.
+    w.cannot_mate_penalty = 50;
     return w;
   }();
   return weights;

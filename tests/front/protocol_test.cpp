@@ -755,6 +755,21 @@ TEST_F(Protocol_Test, RulesOptionChoosesTheSetOfTheNextSearch) {
   EXPECT_EQ(Session::engine->settings().rules, RULES_CLASSIC);
 }
 
+TEST_F(Protocol_Test, EvalReadsTheWeightsOfTheRulesOption) {
+  // Rook against knight: the classic set adds 10000 for the side that can mate, the tuned
+  // set a small bonus.
+  run({"force", "setboard 1n2k3/8/8/8/8/8/8/R3K3 w - - 0 1"});
+  EXPECT_EQ(run({"eval"}), "10227\n");
+  run({"option Rules=Tuned"});
+  const std::string tuned = run({"eval"});
+  EXPECT_EQ(tuned,
+            std::to_string(Eval(Session::board, main_pawn_table, tuned_eval_weights()).evaluate()) +
+                "\n");
+  EXPECT_LT(std::stoi(tuned), 1000);
+  run({"option Rules=Classic"});
+  EXPECT_EQ(run({"eval"}), "10227\n");
+}
+
 TEST_F(Protocol_Test, ConsoleMovesTypedAlone) {
   Session::protocol = PROTOCOL_CONSOLE;
   run({"new", "force"});
