@@ -283,6 +283,7 @@ void write_term_weights(const Term_Weights& weights, std::ostream& os) {
     const Pair p = weight_at(weights, i);
     return "S(" + std::to_string(mg_of(p)) + ", " + std::to_string(eg_of(p)) + ")";
   };
+  static const char* const KINDS[6] = {"PAWN", "ROOK", "KNIGHT", "BISHOP", "QUEEN", "KING"};
   os << "{\n";
   for (const Weight_Field& field : TERM_WEIGHT_FIELDS) {
     os << "    ." << field.name << " = ";
@@ -290,17 +291,25 @@ void write_term_weights(const Term_Weights& weights, std::ostream& os) {
       os << pair(field.index) << ",\n";
       continue;
     }
-    const bool nested = field.count > field.row;
-    os << (nested ? "{\n" : "{");
-    for (int r = 0; r < field.count / field.row; ++r) {
-      if (nested) os << "        {";
-      for (int k = 0; k < field.row; ++k) {
-        if (field.row > 8 && k % 8 == 0) os << "\n            ";
-        os << pair(field.index + r * field.row + k) << (k + 1 < field.row ? ", " : "");
-      }
-      if (nested) os << "},\n";
+    if (field.count == field.row) {
+      os << "{";
+      for (int k = 0; k < field.count; ++k) os << (k ? ", " : "") << pair(field.index + k);
+      os << "},\n";
+      continue;
     }
-    os << (nested ? "    },\n" : "},\n");
+    // A table of boards (the piece-square values): one row of eight a line, the owner's
+    // far rank first, as the board is seen from its owner's side.
+    os << "{\n";
+    for (int r = 0; r < field.count / field.row; ++r) {
+      os << "        // " << (field.row == 64 && r < 6 ? KINDS[r] : std::to_string(r).c_str())
+         << "\n        {";
+      for (int k = 0; k < field.row; ++k) {
+        if (k > 0) os << (k % 8 == 0 ? ",\n         " : ", ");
+        os << pair(field.index + r * field.row + k);
+      }
+      os << "},\n";
+    }
+    os << "    },\n";
   }
   os << "}";
 }
