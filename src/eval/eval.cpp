@@ -160,15 +160,30 @@ template <class Sum>
   add_pawn_term(board, table, t, sum);
 }
 
-// The tapered form's material and piece-square values.
+constexpr bitboard FILE_A = 0x0101010101010101ULL;
+
+// The tapered form's material and piece-square values, and its terms of the pieces.
 template <class Sum>
 void add_tapered_terms(const Board& board, const Term_Weights& t, Sum& sum) {
+  sum.add(t.tempo, board.to_move == WHITE ? 1 : -1);
   for (int c = WHITE; c <= BLACK; c++) {
     const int sign = c == WHITE ? 1 : -1;
     const bitboard own = board.color_to_board(Color(c));
     for (int k = PAWN; k <= KING; k++)
       for (bitboard set = board.by_kind[k] & own; set; set &= set - 1)
         sum.add(t.piece_square[k][entry_of(Color(c), std::countr_zero(set))], sign);
+    if (board.piece_counts[c][BISHOP] >= 2) sum.add(t.bishop_pair, sign);
+    const bitboard own_pawns = board.pawns() & own;
+    int open = 0, half_open = 0;
+    for (bitboard set = board.rooks() & own; set; set &= set - 1) {
+      const bitboard file = FILE_A << (std::countr_zero(set) & 7);
+      if (!(file & board.pawns()))
+        ++open;
+      else if (!(file & own_pawns))
+        ++half_open;
+    }
+    sum.add(t.rook_open_file, sign * open);
+    sum.add(t.rook_half_open_file, sign * half_open);
   }
 }
 

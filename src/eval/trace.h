@@ -61,5 +61,9 @@ inline constexpr Weight_Field TERM_WEIGHT_FIELDS[] = {
     KV_WEIGHT_FIELD(passed, 8),
     KV_WEIGHT_FIELD(connected, 8),
     KV_WEIGHT_FIELD(pawn_weakness, 1),
+    KV_WEIGHT_FIELD(tempo, 1),
+    KV_WEIGHT_FIELD(bishop_pair, 1),
+    KV_WEIGHT_FIELD(rook_open_file, 1),
+    KV_WEIGHT_FIELD(rook_half_open_file, 1),
 };
 #undef KV_WEIGHT_FIELD

@@ -50,6 +50,14 @@ struct Term_Weights {
                        S(35, 35), S(50, 50), S(100, 100), S(0, 0)};
   Pair pawn_weakness = S(-20, -20);
 
+  // The terms of the tapered form alone (the classic evaluation has none of them). The
+  // pieces: the side to move, two bishops or more, a rook on a file without pawns or on one
+  // without own pawns.
+  Pair tempo = 0;
+  Pair bishop_pair = 0;
+  Pair rook_open_file = 0;
+  Pair rook_half_open_file = 0;
+
   bool operator==(const Term_Weights&) const = default;
 };
 
