@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 
 #include "board/board.h"
 #include "board/cpu_dispatch.h"
@@ -162,6 +163,34 @@ template <class Sum>
 
 constexpr bitboard FILE_A = 0x0101010101010101ULL;
 
+int distance(int a, int b) {
+  return std::max(std::abs(file_of(Coord(a)) - file_of(Coord(b))),
+                  std::abs(rank_of(Coord(a)) - rank_of(Coord(b))));
+}
+
+// The tapered form's terms of the colour's passed pawns beyond their rank: how far the
+// kings are from the square in front of the pawn, and whether a piece stands on it.
+template <class Sum>
+void add_passed_pawn_terms(const Board& board, const Term_Weights& t, Color c, int sign, Sum& sum) {
+  const bitboard own = board.color_to_board(c);
+  const bitboard own_king = board.kings() & own;
+  const bitboard enemy_king = board.kings() & ~own;
+  if (!own_king || !enemy_king) return;
+  const int own_square = std::countr_zero(own_king);
+  const int enemy_square = std::countr_zero(enemy_king);
+  const bitboard enemy_pawns = board.pawns() & ~own;
+  for (bitboard set = board.pawns() & own; set; set &= set - 1) {
+    const int s = std::countr_zero(set);
+    if (squares_ahead[c][s] & ((FILE_A << file_of(Coord(s))) | adjacent_files[s]) & enemy_pawns)
+      continue;
+    const int relative_rank = c == WHITE ? rank_of(Coord(s)) : 7 - rank_of(Coord(s));
+    const int stop = c == WHITE ? s + 8 : s - 8;
+    sum.add(t.passed_enemy_king[relative_rank], sign * distance(stop, enemy_square));
+    sum.add(t.passed_own_king[relative_rank], sign * distance(stop, own_square));
+    if (board.occupied & (bitboard(1) << stop)) sum.add(t.passed_blocked[relative_rank], sign);
+  }
+}
+
 // The tapered form's material and piece-square values, and its terms of the pieces.
 template <class Sum>
 void add_tapered_terms(const Board& board, const Term_Weights& t, Sum& sum) {
@@ -184,6 +213,7 @@ void add_tapered_terms(const Board& board, const Term_Weights& t, Sum& sum) {
     }
     sum.add(t.rook_open_file, sign * open);
     sum.add(t.rook_half_open_file, sign * half_open);
+    add_passed_pawn_terms(board, t, Color(c), sign, sum);
   }
 }
 

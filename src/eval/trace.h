@@ -65,5 +65,8 @@ inline constexpr Weight_Field TERM_WEIGHT_FIELDS[] = {
     KV_WEIGHT_FIELD(bishop_pair, 1),
     KV_WEIGHT_FIELD(rook_open_file, 1),
     KV_WEIGHT_FIELD(rook_half_open_file, 1),
+    KV_WEIGHT_FIELD(passed_enemy_king, 8),
+    KV_WEIGHT_FIELD(passed_own_king, 8),
+    KV_WEIGHT_FIELD(passed_blocked, 8),
 };
 #undef KV_WEIGHT_FIELD

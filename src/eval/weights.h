@@ -57,6 +57,11 @@ struct Term_Weights {
   Pair bishop_pair = 0;
   Pair rook_open_file = 0;
   Pair rook_half_open_file = 0;
+  // Passed pawns by relative rank: per square of the distance from the square in front of
+  // the pawn to the enemy king and to the own king, and when a piece stands on that square.
+  Pair passed_enemy_king[8] = {};
+  Pair passed_own_king[8] = {};
+  Pair passed_blocked[8] = {};
 
   bool operator==(const Term_Weights&) const = default;
 };
