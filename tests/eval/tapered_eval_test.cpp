@@ -1,7 +1,8 @@
 // The tapered form of the evaluation and its trace: the trace's counts weighed by the record
 // are the evaluation, for the classic weights moved into the tapered form and for arbitrary
-// ones; the classic weights in that form score as the classic evaluation but for the
-// rounding of the blend; the table of fields covers the record.
+// ones; a mirrored position scores the same; the classic weights in that form score as the
+// classic evaluation but for the rounding of the blend; the table of fields covers the
+// record.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,6 +70,19 @@ TEST(TaperedEvalTest, TraceWeighedByTheRecordIsTheEvaluation) {
       ++compared;
     }
     EXPECT_GT(compared, 1000);
+  }
+}
+
+TEST(TaperedEvalTest, MirroredPositionScoresTheSame) {
+  // Every term of the tapered form is the same for both colours: the position mirrored,
+  // colours and side to move swapped, scores the same for the side to move.
+  for (const Eval_Weights& w : {tuned_eval_weights(), scrambled_weights(3)}) {
+    Own_Pawn_Table pawns;
+    for (const Board& b : positions()) {
+      const Board m = eval_test::mirrored(b);
+      ASSERT_EQ(Eval(m, pawns.table, w).evaluate(), Eval(b, pawns.table, w).evaluate())
+          << b.to_fen();
+    }
   }
 }
 
