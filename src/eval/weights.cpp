@@ -111,12 +111,13 @@ const Eval_Weights& tuned_eval_weights() {
     // makes the engine steer into endings it scores near a hundred pawns up.
     w.cannot_mate_penalty = 50;
     // 2. The tapered form, every term a pair blended by the phase, with weights fitted to
-    // labelled positions of self-play games.
+    // labelled positions of self-play games (+125 +- 59 Elo, 122 games).
     w.tapered = true;
     // 3. Terms of the pieces: the side to move, the bishop pair, rooks on open and half-open
-    // files; every weight fitted again with them.
+    // files; every weight fitted again with them (+28 +- 21 Elo, 755 games).
     // 4. Passed pawns: by rank, the distance of each king from the square in front of the
-    // pawn, and a piece standing on it; every weight fitted again with them.
+    // pawn, and a piece standing on it; every weight fitted again with them (+66 +- 40 Elo,
+    // 218 games).
     w.terms = FITTED;
     return w;
   }();
