@@ -38,6 +38,7 @@ assert bench("--rules", "classic") == (signature, positions)
 tuned, tuned_positions = bench("--rules", "Tuned")
 assert bench("--rules", "TUNED") == (tuned, tuned_positions)
 assert tuned_positions == positions, tuned_positions
+assert tuned != signature, "the tuned set searched the bench as the classic one"
 shallow_tuned = bench("5", "--rules", "tuned")
 assert bench("--rules", "tuned", "5") == shallow_tuned
 assert [d for _, d in shallow_tuned[1]] == [5] * len(positions), shallow_tuned

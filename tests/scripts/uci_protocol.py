@@ -319,6 +319,22 @@ class Options(Case):
         self.assertEqual([int(i["multipv"]) for i in search.infos], [1, 2, 1, 2])
         self.uci.quit()
 
+    def test_rules_choose_the_next_search(self):
+        # The tuned set searches another tree; the classic one is back after it, node for
+        # node, once a new game empties the table.
+        def nodes():
+            self.uci.send("ucinewgame")
+            self.uci.set_position(moves=["e2e4", "e7e5"])
+            return int(self.uci.go("depth 7").last()["nodes"])
+        classic = nodes()
+        self.uci.send("setoption name Rules value Tuned")
+        tuned = nodes()
+        self.uci.send("setoption name Rules value Classic")
+        self.assertEqual(self.uci.sync(), [])
+        self.assertNotEqual(tuned, classic)
+        self.assertEqual(nodes(), classic)
+        self.uci.quit()
+
     def test_threads_search_and_stop_like_one(self):
         # Helpers share the table and end with the main thread: stop, a depth limit and a
         # move-list position work as with one thread, and the count can go down again.
