@@ -141,8 +141,10 @@ install-files:
 	install -m 644 doc/korvane.6 $(DESTDIR)$(MANDIR)/man6/korvane.6
 
 # The Win At Chess suite, one second per position (about five minutes).
+# make bench-wac RULES=Tuned: the same with the tuned rule set.
+RULES ?= Classic
 bench-wac: build
-	@bench/search_wac.sh $(BUILD_DIR)
+	@bench/search_wac.sh $(BUILD_DIR) $(RULES)
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(CLANG_DIR) $(BENCH_DIR) $(WINDOWS_DIR)

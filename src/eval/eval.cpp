@@ -1,14 +1,18 @@
-// The static evaluation: material, the phase blend of the piece-square sums the board keeps,
-// the cannot-mate rule, mobility, king shelter, knight outposts, and the pawn structure
-// (eval/pawns.cpp). Everything the board keeps incrementally is read, never recounted.
+// The static evaluation: material, the phase blend of the piece-square sums the board keeps
+// (or, in the tapered form, of the weights' own table), the cannot-mate rule, mobility,
+// king shelter, knight outposts, and the pawn structure (eval/pawns.cpp). In the classic
+// form everything the board keeps incrementally is read, never recounted.
 #include "eval/eval.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 
 #include "board/board.h"
 #include "board/cpu_dispatch.h"
+#include "eval/pawns.h"
+#include "eval/trace.h"
 
 const int outpost_table[64] = {
     0, 0, 0, 0, 0, 0, 0, 0,  //
@@ -39,57 +43,64 @@ bool Eval::cannot_mate(Color c) const {
 
 namespace {
 
-// One population count per piece, inlined into the two functions below, each built once
-// with the population-count instruction and once without (the loader picks the copy the
-// processor can run): the choice is made in this file alone, so that callers elsewhere need
-// not know it.
-[[gnu::always_inline]] inline int mobility_of(const Board& board, Color c) {
+// The squares the colour's pieces attack that hold no own piece, summed by kind. The four
+// sums are gathered in the four 16-bit fields of one word (a side attacks fewer than 65536
+// squares), which keeps the loops to the registers they had with one sum. Inlined into the
+// two functions below, each built once with the population-count instruction and once
+// without (the loader picks the copy the processor can run): the choice is made in this file
+// alone, so that callers elsewhere need not know it.
+struct Mobility_Counts {
+  int rook, knight, bishop, queen;
+};
+
+[[gnu::always_inline]] inline Mobility_Counts mobility_counts(const Board& board, Color c) {
   const bitboard own = board.color_to_board(c);
   const bitboard not_own = ~own;
-  int total = 0;
-  for (bitboard set = board.rooks() & own; set; set &= set - 1) {
-    const Coord s = Coord(std::countr_zero(set));
-    total += ROOK_MOBILITY * std::popcount(board.rook_attacks(s) & not_own);
-  }
-  for (bitboard set = board.knights() & own; set; set &= set - 1) {
-    const Coord s = Coord(std::countr_zero(set));
-    total += KNIGHT_MOBILITY * std::popcount(knight_attacks[s] & not_own);
-  }
-  for (bitboard set = board.bishops() & own; set; set &= set - 1) {
-    const Coord s = Coord(std::countr_zero(set));
-    total += BISHOP_MOBILITY * std::popcount(board.bishop_attacks(s) & not_own);
-  }
-  for (bitboard set = board.queens() & own; set; set &= set - 1) {
-    const Coord s = Coord(std::countr_zero(set));
-    total += QUEEN_MOBILITY * std::popcount(board.queen_attacks(s) & not_own);
-  }
-  return total;
+  std::uint64_t fields = 0;
+  for (bitboard set = board.rooks() & own; set; set &= set - 1)
+    fields += std::popcount(board.rook_attacks(Coord(std::countr_zero(set))) & not_own);
+  for (bitboard set = board.knights() & own; set; set &= set - 1)
+    fields += std::uint64_t(std::popcount(knight_attacks[std::countr_zero(set)] & not_own)) << 16;
+  for (bitboard set = board.bishops() & own; set; set &= set - 1)
+    fields +=
+        std::uint64_t(std::popcount(board.bishop_attacks(Coord(std::countr_zero(set))) & not_own))
+        << 32;
+  for (bitboard set = board.queens() & own; set; set &= set - 1)
+    fields +=
+        std::uint64_t(std::popcount(board.queen_attacks(Coord(std::countr_zero(set))) & not_own))
+        << 48;
+  return {int(fields & 0xffff), int((fields >> 16) & 0xffff), int((fields >> 32) & 0xffff),
+          int(fields >> 48)};
 }
 
-// White's mobility less Black's: one call through the loader's choice for both colours.
-KV_POPCOUNT_CLONES int mobility_difference(const Board& board) {
-  return mobility_of(board, WHITE) - mobility_of(board, BLACK);
+// Both colours' counts: one call through the loader's choice for both.
+KV_POPCOUNT_CLONES void mobility_counts_of_both(const Board& board, Mobility_Counts (&n)[2]) {
+  n[WHITE] = mobility_counts(board, WHITE);
+  n[BLACK] = mobility_counts(board, BLACK);
 }
 
-KV_POPCOUNT_CLONES int mobility_of_colour(const Board& board, Color c) {
-  return mobility_of(board, c);
+KV_POPCOUNT_CLONES Mobility_Counts mobility_counts_of(const Board& board, Color c) {
+  return mobility_counts(board, c);
 }
 
-}  // namespace
+// The terms as sums of weights times counts, for the evaluation (Pair_Sum) and the tuner's
+// trace alike. They are inlined into each caller, so that the classic form, which reads the
+// constant classic record, has its weights compiled in.
+template <class Sum>
+[[gnu::always_inline]] inline void add_mobility(const Term_Weights& t, const Mobility_Counts& n,
+                                                int sign, Sum& sum) {
+  sum.add(t.rook_mobility, sign * n.rook);
+  sum.add(t.knight_mobility, sign * n.knight);
+  sum.add(t.bishop_mobility, sign * n.bishop);
+  sum.add(t.queen_mobility, sign * n.queen);
+}
 
-int Eval::mobility(Color c) const { return mobility_of_colour(board, c); }
-
-namespace {
-
-// The shelter term as lookups: per colour and king square, the shift that brings the
-// colour's second-rank pawns of the king's three shelter files to the low three bits (-1
-// where the king has no shelter: off its home rank, or on the d or e file); per three-bit
-// second-rank and third-rank patterns, their value (a file counts its second-rank pawn, or
-// else its third-rank one).
-struct Shelter_Tables {
+// Per colour and king square, the shift that brings the colour's second-rank pawns of the
+// king's three shelter files to the low three bits; -1 where the king has no shelter (off
+// its home rank, or on the d or e file).
+struct Shelter_Shifts {
   std::int8_t shift[2][64];
-  std::int16_t value[64];
-  constexpr Shelter_Tables() : shift{}, value{} {
+  constexpr Shelter_Shifts() : shift{} {
     for (int c = WHITE; c <= BLACK; c++)
       for (int sq = 0; sq < 64; sq++) {
         const int file = sq % 8;
@@ -97,33 +108,29 @@ struct Shelter_Tables {
         shift[c][sq] = std::int8_t(
             !home || file == 3 || file == 4 ? -1 : (c == WHITE ? 1 : 6) * 8 + (file >= 5 ? 5 : 0));
       }
-    for (int second = 0; second < 8; second++)
-      for (int third = 0; third < 8; third++)
-        value[second << 3 | third] =
-            std::int16_t(SHELTER_SECOND_RANK * std::popcount(unsigned(second)) +
-                         SHELTER_THIRD_RANK * std::popcount(unsigned(third & ~second)));
   }
 };
-constexpr Shelter_Tables SHELTER;
+constexpr Shelter_Shifts SHELTER;
 
-[[gnu::always_inline]] inline int shelter_of(const Board& board, Color c) {
-  const int bonus = board.has_castled(c) ? CASTLED_BONUS : 0;
+template <class Sum>
+[[gnu::always_inline]] inline void add_king_shelter(const Board& board, const Term_Weights& t,
+                                                    Color c, int sign, Sum& sum) {
+  if (board.has_castled(c)) sum.add(t.castled_bonus, sign);
   const bitboard own = board.color_to_board(c);
   const bitboard king = board.kings() & own;
-  if (!king) return bonus;  // no king: nothing to shelter
+  if (!king) return;  // no king: nothing to shelter
   const int shift = SHELTER.shift[c][std::countr_zero(king)];
-  if (shift < 0) return bonus;
+  if (shift < 0) return;
+  // The three files' pawns on each rank as three bits; a file counts its second-rank pawn,
+  // or else its third-rank one.
   const bitboard own_pawns = board.pawns() & own;
   const unsigned second = unsigned(own_pawns >> shift) & 7;
-  const unsigned third = unsigned(own_pawns >> (c == WHITE ? shift + 8 : shift - 8)) & 7;
-  return SHELTER.value[second << 3 | third] + bonus;
+  const unsigned third = unsigned(own_pawns >> (c == WHITE ? shift + 8 : shift - 8)) & 7 & ~second;
+  sum.add(t.shelter_second_rank, sign * std::popcount(second));
+  sum.add(t.shelter_third_rank, sign * std::popcount(third));
 }
 
-}  // namespace
-
-int Eval::king_shelter(Color c) const { return shelter_of(board, c); }
-
-int Eval::outposts(Color c) const {
+[[gnu::always_inline]] inline int outpost_sum(const Board& board, Color c) {
   const bitboard outpost_squares = board.get_pawn_attacks(c) & ~board.get_pawn_attacks(invert(c));
   int total = 0;
   for (bitboard set = board.knights() & board.color_to_board(c) & outpost_squares; set;
@@ -132,30 +139,140 @@ int Eval::outposts(Color c) const {
   return total;
 }
 
+inline void add_pawn_term(const Board& board, Pawn_Table& table, const Term_Weights& t,
+                          Pair_Sum& sum) {
+  sum.add(pawn_term(board, table, t), 1);
+}
+
+inline void add_pawn_term(const Board& board, Pawn_Table&, const Term_Weights& t,
+                          Eval_Trace& trace) {
+  trace_pawn_term(board, t, trace);
+}
+
+// The terms both forms have, beside material and the piece-square values: mobility, king
+// shelter, outposts and the pawn structure, White's less Black's.
+template <class Sum>
+[[gnu::always_inline]] inline void add_terms(const Board& board, Pawn_Table& table,
+                                             const Term_Weights& t, Sum& sum) {
+  Mobility_Counts mobility[2];
+  mobility_counts_of_both(board, mobility);
+  add_mobility(t, mobility[WHITE], 1, sum);
+  add_mobility(t, mobility[BLACK], -1, sum);
+  add_king_shelter(board, t, WHITE, 1, sum);
+  add_king_shelter(board, t, BLACK, -1, sum);
+  sum.add(t.outpost, outpost_sum(board, WHITE) - outpost_sum(board, BLACK));
+  add_pawn_term(board, table, t, sum);
+}
+
+constexpr bitboard FILE_A = 0x0101010101010101ULL;
+
+int distance(int a, int b) {
+  return std::max(std::abs(file_of(Coord(a)) - file_of(Coord(b))),
+                  std::abs(rank_of(Coord(a)) - rank_of(Coord(b))));
+}
+
+// The tapered form's terms of the colour's passed pawns beyond their rank: how far the
+// kings are from the square in front of the pawn, and whether a piece stands on it.
+template <class Sum>
+void add_passed_pawn_terms(const Board& board, const Term_Weights& t, Color c, int sign, Sum& sum) {
+  const bitboard own = board.color_to_board(c);
+  const bitboard own_king = board.kings() & own;
+  const bitboard enemy_king = board.kings() & ~own;
+  if (!own_king || !enemy_king) return;
+  const int own_square = std::countr_zero(own_king);
+  const int enemy_square = std::countr_zero(enemy_king);
+  const bitboard enemy_pawns = board.pawns() & ~own;
+  for (bitboard set = board.pawns() & own; set; set &= set - 1) {
+    const int s = std::countr_zero(set);
+    if (squares_ahead[c][s] & ((FILE_A << file_of(Coord(s))) | adjacent_files[s]) & enemy_pawns)
+      continue;
+    const int relative_rank = c == WHITE ? rank_of(Coord(s)) : 7 - rank_of(Coord(s));
+    const int stop = c == WHITE ? s + 8 : s - 8;
+    sum.add(t.passed_enemy_king[relative_rank], sign * distance(stop, enemy_square));
+    sum.add(t.passed_own_king[relative_rank], sign * distance(stop, own_square));
+    if (board.occupied & (bitboard(1) << stop)) sum.add(t.passed_blocked[relative_rank], sign);
+  }
+}
+
+// The tapered form's material and piece-square values, and its terms of the pieces.
+template <class Sum>
+void add_tapered_terms(const Board& board, const Term_Weights& t, Sum& sum) {
+  sum.add(t.tempo, board.to_move == WHITE ? 1 : -1);
+  for (int c = WHITE; c <= BLACK; c++) {
+    const int sign = c == WHITE ? 1 : -1;
+    const bitboard own = board.color_to_board(Color(c));
+    for (int k = PAWN; k <= KING; k++)
+      for (bitboard set = board.by_kind[k] & own; set; set &= set - 1)
+        sum.add(t.piece_square[k][entry_of(Color(c), std::countr_zero(set))], sign);
+    if (board.piece_counts[c][BISHOP] >= 2) sum.add(t.bishop_pair, sign);
+    const bitboard own_pawns = board.pawns() & own;
+    int open = 0, half_open = 0;
+    for (bitboard set = board.rooks() & own; set; set &= set - 1) {
+      const bitboard file = FILE_A << (std::countr_zero(set) & 7);
+      if (!(file & board.pawns()))
+        ++open;
+      else if (!(file & own_pawns))
+        ++half_open;
+    }
+    sum.add(t.rook_open_file, sign * open);
+    sum.add(t.rook_half_open_file, sign * half_open);
+    add_passed_pawn_terms(board, t, Color(c), sign, sum);
+  }
+}
+
+}  // namespace
+
+int Eval::mobility(Color c) const {
+  Pair_Sum sum;
+  add_mobility(terms(), mobility_counts_of(board, c), 1, sum);
+  return value(sum.total);
+}
+
+int Eval::king_shelter(Color c) const {
+  Pair_Sum sum;
+  add_king_shelter(board, terms(), c, 1, sum);
+  return value(sum.total);
+}
+
+int Eval::outposts(Color c) const { return outpost_sum(board, c); }
+
+int Eval::blend(Pair p) const {
+  const int32 total = int32(board.material[WHITE]) + board.material[BLACK];
+  return (mg_of(p) * total + eg_of(p) * (TOTAL_MATERIAL - total)) / TOTAL_MATERIAL;
+}
+
+void Eval::trace(Eval_Trace& trace) const {
+  add_terms(board, pawns, weights.terms, trace);
+  add_tapered_terms(board, weights.terms, trace);
+}
+
 Score Eval::evaluate() {
   const bool white_cannot_mate = cannot_mate(WHITE);
   const bool black_cannot_mate = cannot_mate(BLACK);
   if (white_cannot_mate && black_cannot_mate) return 0;
-  const int adjustment = white_cannot_mate   ? -CANNOT_MATE_PENALTY
-                         : black_cannot_mate ? CANNOT_MATE_PENALTY
+  const int adjustment = white_cannot_mate   ? -weights.cannot_mate_penalty
+                         : black_cannot_mate ? weights.cannot_mate_penalty
                                              : 0;
 
-  // Phase blend: the opening sums weigh by the material on the board, the endgame sums by
-  // what is missing from the initial material. Promotions can push the material past the
-  // initial total and make the endgame weight negative; that is left as it is.
-  const int32 total = int32(board.material[WHITE]) + board.material[BLACK];
-  const Score opening = Score(board.psq_sums[WHITE][0] - board.psq_sums[BLACK][0]);
-  const Score endgame = Score(board.psq_sums[WHITE][1] - board.psq_sums[BLACK][1]);
-  const int32 blended =
-      (int32(opening) * total + int32(endgame) * (TOTAL_MATERIAL - total)) / TOTAL_MATERIAL;
-
-  int sum = board.material[WHITE] - board.material[BLACK];
-  sum += blended;
-  sum += adjustment;
-  sum += mobility_difference(board);
-  sum += shelter_of(board, WHITE) - shelter_of(board, BLACK);
-  sum += OUTPOST_WEIGHT * (outposts(WHITE) - outposts(BLACK));
-  sum += pawn_score();
+  Pair_Sum terms;
+  int sum;
+  if (weights.tapered) {
+    add_terms(board, pawns, weights.terms, terms);
+    add_tapered_terms(board, weights.terms, terms);
+    sum = blend(terms.total) + adjustment;
+  } else {
+    add_terms(board, pawns, CLASSIC_EVAL_WEIGHTS.terms, terms);
+    // Phase blend of the board's sums: the opening sums weigh by the material on the board,
+    // the endgame sums by what is missing from the initial material. Promotions can push
+    // the material past the initial total and make the endgame weight negative; that is
+    // left as it is (in both forms).
+    const int32 total = int32(board.material[WHITE]) + board.material[BLACK];
+    const Score opening = Score(board.psq_sums[WHITE][0] - board.psq_sums[BLACK][0]);
+    const Score endgame = Score(board.psq_sums[WHITE][1] - board.psq_sums[BLACK][1]);
+    const int32 blended =
+        (int32(opening) * total + int32(endgame) * (TOTAL_MATERIAL - total)) / TOTAL_MATERIAL;
+    sum = board.material[WHITE] - board.material[BLACK] + blended + adjustment + eg_of(terms.total);
+  }
   // Heaped-up material with the cannot-mate adjustment can pass the mate scores (and 16
   // bits); a static evaluation must never read as a mate.
   const Score clamped = Score(std::clamp(sum, -int(MAX_EVALUATION), int(MAX_EVALUATION)));

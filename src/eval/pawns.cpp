@@ -6,8 +6,10 @@
 #include "eval/pawns.h"
 
 #include <bit>
+#include <cstring>
 
 #include "board/board.h"
+#include "eval/trace.h"
 
 // Static storage: zero-filled before main runs, allocated once, never freed. Where the
 // object format allows it, on a 2 MiB boundary, so that the whole table can be mapped as
@@ -24,9 +26,9 @@ std::uint64_t& ph_misses = main_pawn_table.misses;
 std::uint64_t& ph_writes = main_pawn_table.writes;
 std::uint64_t& ph_collisions = main_pawn_table.collisions;
 
-const int passed_connected_bonus[8] = {0, 10, 30, 60, 100, 150, 250, 0};
-const int passed_bonus[8] = {0, 10, 20, 50, 75, 125, 150, 0};
-const int connected_bonus[8] = {0, 0, 10, 20, 35, 50, 100, 0};
+void clear_pawn_table(Pawn_Table& table) {
+  std::memset(static_cast<void*>(table.entries), 0, PAWN_TABLE_SIZE * sizeof(Pawn_Entry));
+}
 
 namespace {
 
@@ -38,52 +40,6 @@ inline bitboard forward(bitboard b, Color c) { return c == WHITE ? b << 8 : b >>
 inline bitboard backward(bitboard b, Color c) { return c == WHITE ? b >> 8 : b << 8; }
 // The squares beside b on the same rank.
 inline bitboard beside(bitboard b) { return ((b << 1) & NOT_FILE_A) | ((b >> 1) & NOT_FILE_H); }
-
-// What the value of every pawn of a colour reads besides its own square.
-struct Pawn_Facts {
-  bitboard own_pawns, enemy_pawns, enemy_attacks;
-  Pawn_Facts(const Board& board, Color c)
-      : own_pawns(board.pawns() & board.color_to_board(c)),
-        enemy_pawns(board.pawns() & board.color_to_board(invert(c))),
-        enemy_attacks(board.get_pawn_attacks(invert(c))) {}
-};
-
-// The value of the colour's pawn on s, counted as blocked or not.
-inline int pawn_value(Color c, const Pawn_Facts& f, int s, bool blocked) {
-  const int file = file_of(Coord(s));
-  const int relative_rank = c == WHITE ? rank_of(Coord(s)) : 7 - rank_of(Coord(s));
-  const bitboard bit = bitboard(1) << s;
-  const bitboard stop = forward(bit, c);
-  const bitboard sides = beside(bit);
-
-  const bool passed =
-      (squares_ahead[c][s] & ((FILE_A << file) | adjacent_files[s]) & f.enemy_pawns) == 0;
-  const bool phalanx = (sides & f.own_pawns) != 0;
-  const bool defended = (backward(sides, c) & f.own_pawns) != 0;
-  const bool ahead = (forward(sides, c) & f.own_pawns) != 0;
-  const bool stop_attacked = (stop & f.enemy_attacks) != 0;
-  const bool isolated = (adjacent_files[s] & f.own_pawns) == 0;
-  const bool doubled = (f.own_pawns & (FILE_A << file) & ~bit) != 0;
-
-  bool connected;
-  bool backward_pawn = false;
-  if (phalanx)
-    connected = true;
-  else if (blocked)
-    connected = defended;
-  else if (ahead && stop_attacked) {
-    connected = false;
-    backward_pawn = true;
-  } else if (ahead)
-    connected = true;
-  else
-    connected = defended;
-
-  int v = passed ? (connected ? passed_connected_bonus[relative_rank] : passed_bonus[relative_rank])
-                 : (connected ? connected_bonus[relative_rank] : 0);
-  if (backward_pawn || isolated || doubled) v -= PAWN_WEAKNESS_PENALTY;
-  return v;
-}
 
 // The squares of b and every square beyond them on their files: toward rank 8 (fill_up) or
 // toward rank 1 (fill_down).
@@ -98,20 +54,24 @@ inline bitboard fill_down(bitboard b) {
   return b | b >> 32;
 }
 
-// Sum of the values of the colour's pawns, each pawn counting as blocked when its stop
-// square is in `blockers`: pawn_value's facts and rules worked out for all the pawns at once
-// as sets, then each pawn's bonus read by its rank.
-int pawn_values(const Board& board, Color c, bitboard blockers) {
-  const Pawn_Facts f(board, c);
-  const bitboard own = f.own_pawns;
+// Adds sign times the values of the colour's pawns on `which` to sum, each pawn counting as
+// blocked when its stop square is in `blockers`: the facts and rules of a pawn's value
+// worked out for all the colour's pawns at once as sets, then each pawn's bonus read by its
+// rank.
+template <class Sum>
+void pawn_values(const Board& board, const Term_Weights& t, Color c, bitboard which,
+                 bitboard blockers, int sign, Sum& sum) {
+  const bitboard own = board.pawns() & board.color_to_board(c);
+  const bitboard enemy_pawns = board.pawns() & board.color_to_board(invert(c));
+  const bitboard enemy_attacks = board.get_pawn_attacks(invert(c));
   // A pawn below (as c moves) an enemy pawn on its own or a neighbouring file is not passed.
-  const bitboard enemy_files = f.enemy_pawns | beside(f.enemy_pawns);
+  const bitboard enemy_files = enemy_pawns | beside(enemy_pawns);
   const bitboard not_passed = c == WHITE ? fill_down(enemy_files >> 8) : fill_up(enemy_files << 8);
   const bitboard passed = own & ~not_passed;
   const bitboard phalanx = own & beside(own);
   const bitboard defended = own & beside(forward(own, c));
   const bitboard ahead = own & beside(backward(own, c));
-  const bitboard stop_attacked = own & backward(f.enemy_attacks, c);
+  const bitboard stop_attacked = own & backward(enemy_attacks, c);
   const bitboard isolated = own & ~beside(fill_up(own) | fill_down(own));
   const bitboard doubled = own & (fill_up(own << 8) | fill_down(own >> 8));
   const bitboard blocked = own & backward(blockers, c);
@@ -121,16 +81,16 @@ int pawn_values(const Board& board, Color c, bitboard blockers) {
   const bitboard connected = phalanx | (own & ~phalanx & blocked & defended) |
                              (unblocked & ahead & ~stop_attacked) | (unblocked & ~ahead & defended);
 
-  int total = -PAWN_WEAKNESS_PENALTY * std::popcount(backward_pawns | isolated | doubled);
-  for (bitboard set = passed | connected; set; set &= set - 1) {
+  sum.add(t.pawn_weakness, sign * std::popcount((backward_pawns | isolated | doubled) & which));
+  for (bitboard set = (passed | connected) & which; set; set &= set - 1) {
     const int s = std::countr_zero(set);
     const int relative_rank = c == WHITE ? s >> 3 : 7 - (s >> 3);
     const bool is_connected = (connected >> s) & 1;
-    total += (passed >> s) & 1 ? (is_connected ? passed_connected_bonus[relative_rank]
-                                               : passed_bonus[relative_rank])
-                               : connected_bonus[relative_rank];
+    sum.add((passed >> s) & 1 ? (is_connected ? t.passed_connected[relative_rank]
+                                              : t.passed[relative_rank])
+                              : t.connected[relative_rank],
+            sign);
   }
-  return total;
 }
 
 // The colour's pawns whose value a piece (not a pawn) on the stop square changes. Being
@@ -145,41 +105,54 @@ bitboard changed_by_piece_blockers(const Board& board, Color c) {
 
 // What the pieces standing on the colour's stop squares change in its term: the values of
 // those pawns blocked, less their values unblocked (as they are with only pawns counted).
-int piece_blocker_correction(const Board& board, Color c) {
+void add_piece_blocker_correction(const Board& board, const Term_Weights& t, Color c, int sign,
+                                  Pair_Sum& sum) {
   const bitboard changed = changed_by_piece_blockers(board, c);
-  if (!changed) return 0;
-  // Every one of them is blocked by a piece, and not by a pawn.
-  const Pawn_Facts f(board, c);
-  int total = 0;
-  for (bitboard set = changed; set; set &= set - 1) {
-    const int s = std::countr_zero(set);
-    total += pawn_value(c, f, s, true) - pawn_value(c, f, s, false);
-  }
-  return total;
+  if (!changed) return;
+  pawn_values(board, t, c, changed, board.occupied, sign, sum);
+  pawn_values(board, t, c, changed, board.pawns(), -sign, sum);
 }
 
 }  // namespace
 
-Score Eval::pawn_structure(Color c) const { return Score(pawn_values(board, c, board.occupied)); }
+Score Eval::pawn_structure(Color c) const {
+  Pair_Sum sum;
+  pawn_values(board, terms(), c, ~bitboard(0), board.occupied, 1, sum);
+  return Score(value(sum.total));
+}
+
+Score Eval::pawn_score() const { return Score(value(pawn_term(board, pawns, terms()))); }
 
 // The table holds the part that the pawns alone decide (every pawn valued with only pawns
 // able to block it), since the entry is keyed by the pawns; pieces on stop squares are
 // accounted for here on every probe.
-Score Eval::pawn_score() const {
-  const int pieces_blocking =
-      piece_blocker_correction(board, WHITE) - piece_blocker_correction(board, BLACK);
+Pair pawn_term(const Board& board, Pawn_Table& table, const Term_Weights& t) {
+  Pair_Sum sum;
+  add_piece_blocker_correction(board, t, WHITE, 1, sum);
+  add_piece_blocker_correction(board, t, BLACK, -1, sum);
   const hash_t key = board.pawn_hash;
-  Pawn_Entry& entry = pawns.entries[pawn_slot(key)];
+  Pawn_Entry& entry = table.entries[pawn_slot(key)];
   if (entry.key == key) {
-    pawns.hits++;
-    return Score(entry.score + pieces_blocking);
+    table.hits++;
+    sum.add(S(entry.middle_game, entry.score), 1);
+    return sum.total;
   }
-  pawns.misses++;
-  const Score pawns_only =
-      Score(pawn_values(board, WHITE, board.pawns()) - pawn_values(board, BLACK, board.pawns()));
-  pawns.writes++;
-  if (entry.key != 0) pawns.collisions++;  // differs from key, or it would have been a hit
+  table.misses++;
+  Pair_Sum pawns_only;
+  pawn_values(board, t, WHITE, board.pawns(), board.pawns(), 1, pawns_only);
+  pawn_values(board, t, BLACK, board.pawns(), board.pawns(), -1, pawns_only);
+  table.writes++;
+  if (entry.key != 0) table.collisions++;  // differs from key, or it would have been a hit
   entry.key = key;
-  entry.score = pawns_only;
-  return Score(pawns_only + pieces_blocking);
+  entry.score = Score(eg_of(pawns_only.total));
+  entry.middle_game = Score(mg_of(pawns_only.total));
+  sum.add(pawns_only.total, 1);
+  return sum.total;
+}
+
+// The trace counts every pawn as it stands, pieces on stop squares included: the same sum as
+// the table's entry with the pieces' correction.
+void trace_pawn_term(const Board& board, const Term_Weights& t, Eval_Trace& trace) {
+  pawn_values(board, t, WHITE, board.pawns(), board.occupied, 1, trace);
+  pawn_values(board, t, BLACK, board.pawns(), board.occupied, -1, trace);
 }

@@ -1,7 +1,8 @@
 // The pawn hash table: the pawn-structure term of the evaluation as the pawns alone decide
 // it, cached by the board's pawn_hash (pawns of both colours and the side to move), with its
-// counters. The main table is a zero-filled global that lives for the whole run and is never
-// cleared, its counters (ph_*) never reset; each helper search thread probes a table of its
+// counters. The main table is a zero-filled global that lives for the whole run, emptied only
+// when a search evaluates with other weights than those it was filled with (another rule
+// set), its counters (ph_*) never reset; each helper search thread probes a table of its
 // own (Pawn_Table), since the entries are written without any synchronisation.
 // Eval::pawn_score (eval/pawns.cpp) uses the table its Eval was given.
 #pragma once
@@ -10,12 +11,15 @@
 #include <cstdint>
 
 #include "eval/eval.h"
+#include "eval/weights.h"
 
 struct Pawn_Entry {
   hash_t key;  // pawn_hash of the position evaluated; 0 marks a slot never written
   // White's pawn structure minus Black's with only pawns counted as blocking (a piece on a
-  // stop square is not part of the key): the low 16 bits of the second word
+  // stop square is not part of the key), a pair: its endgame half (the classic form's value)
+  // in the low 16 bits of the second word, its middle-game half after it
   Score score;
+  Score middle_game = 0;
 };
 static_assert(sizeof(Pawn_Entry) == 16);
 static_assert(offsetof(Pawn_Entry, score) == 8);
@@ -41,12 +45,16 @@ extern std::uint64_t& ph_misses;
 extern std::uint64_t& ph_writes;
 extern std::uint64_t& ph_collisions;
 
-// Bonuses by relative rank (rank index for White, 7 minus rank index for Black).
-extern const int passed_connected_bonus[8];
-extern const int passed_bonus[8];
-extern const int connected_bonus[8];
+// The bonuses by relative rank and the weakness penalty are weights of the rule set
+// (Term_Weights in eval/weights.h).
 
-// Taken once from a pawn that is backward, isolated or doubled, however many hold.
-constexpr int PAWN_WEAKNESS_PENALTY = 20;
+// The pawn term, White's less Black's, through the table (the pieces on stop squares
+// accounted for on every probe).
+Pair pawn_term(const Board& b, Pawn_Table& table, const Term_Weights& weights);
+// The same computed, each weight's count recorded in trace (eval/trace.h).
+void trace_pawn_term(const Board& b, const Term_Weights& weights, Eval_Trace& trace);
+
+// Empties the table (its counters stay): its scores belong to the weights it was filled with.
+void clear_pawn_table(Pawn_Table& table);
 
 inline std::size_t pawn_slot(hash_t pawn_hash) { return std::size_t(pawn_hash % PAWN_TABLE_SIZE); }

@@ -1,5 +1,6 @@
 // The program's command line: no arguments for a front end or a person; --help,
-// --version and the bench run for users and testing frameworks.
+// --version and the bench run for users and testing frameworks; the evaluation tuner's
+// tools (front/tuning_command.h).
 #pragma once
 
 // Runs what the arguments ask for when they ask for something: true with the program's

@@ -67,6 +67,8 @@ void apply_threads(const Option_Value& v) {
   }
 }
 
+void apply_rules(const Option_Value& v) { find_rule_set(v.text, Session::rules); }
+
 constexpr std::int64_t DEFAULT_HASH_MB =
     std::int64_t(Search_Engine::DEFAULT_TT_ENTRIES * sizeof(TT_Slot) / MEGABYTE);
 
@@ -103,6 +105,11 @@ const Engine_Option ENGINE_OPTIONS[] = {
      .max = Search_Engine::MAX_THREADS,
      .apply = apply_threads,
      .engine_checks_range = true},
+    {.name = "Rules",
+     .kind = OPTION_COMBO,
+     .default_text = "Classic",
+     .choices = rule_set_names,
+     .apply = apply_rules},
     {.name = "UCI_LimitStrength", .kind = OPTION_CHECK, .apply = apply_limit_strength},
     {.name = "UCI_Elo",
      .kind = OPTION_SPIN,

@@ -50,7 +50,7 @@ struct Engine_Option {
   bool engine_checks_range = false;
 };
 
-// The engine's options: Hash, Clear Hash, Ponder, MultiPV, Move Overhead, Threads,
+// The engine's options: Hash, Clear Hash, Ponder, MultiPV, Move Overhead, Threads, Rules,
 // UCI_LimitStrength, UCI_Elo, Strength Seed.
 extern const std::span<const Engine_Option> OPTIONS;
 

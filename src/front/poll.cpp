@@ -195,6 +195,7 @@ Search_Settings Session::search_settings() {
   settings.watch_input = true;
   settings.clear_ordering = ponder;
   settings.show_thinking = post;
+  settings.rules = rules;
   settings.out = out;
   settings.err = err;
   return settings;

@@ -31,6 +31,7 @@ bool Session::running_before_end = false;
 bool Session::hash_chosen = false;
 bool Session::threads_chosen = false;
 Uci_Request Session::uci;
+Rule_Set_Id Session::rules;
 int Session::multipv;
 int Session::move_overhead;
 Strength Session::strength;

@@ -15,6 +15,7 @@
 #include "notation/util.h"
 #include "search/strength.h"
 #include "search/limits.h"
+#include "search/rules.h"
 #include "search/time_control.h"
 
 class Search_Engine;
@@ -103,6 +104,8 @@ class Session {
   // The Universal Chess Interface: the search GO asked for, and the options MultiPV and
   // Move Overhead (milliseconds taken off every budget for the front end's lag).
   static Uci_Request uci;
+  // The rule set of the searches (the Rules option).
+  static Rule_Set_Id rules;
   static int multipv;
   static int move_overhead;
   // The strength options (UCI_LimitStrength, UCI_Elo, Strength Seed): at a level the

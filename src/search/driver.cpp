@@ -75,6 +75,7 @@ void Search_Engine::report_root_move(const Move& m, int number) {
 }
 
 void Search_Engine::begin_search(const Board& b) {
+  take_rules(settings_.rules);
   if (settings_.clear_ordering)
     ordering.clear();
   else
@@ -83,6 +84,15 @@ void Search_Engine::begin_search(const Board& b) {
   record_.root_board = b;
   repetitions_.clear_line();
   completed_lines = 0;
+}
+
+void Search_Engine::take_rules(Rule_Set_Id id) {
+  const Rule_Set& set = rule_set(id);
+  rules = set.search;
+  if (!(set.eval == weights)) {
+    clear_pawn_table(*pawns);
+    weights = set.eval;
+  }
 }
 
 Score Search_Engine::start_search(const Board& b, int depth, Move_Vector& pv) {

@@ -5,15 +5,12 @@
 #include <algorithm>
 #include <bit>
 
+#include "eval/eval.h"
 #include "eval/pawns.h"
 #include "search/exchange.h"
 #include "search/search_engine.h"
 
 namespace {
-constexpr int FUTILITY_MARGIN = 300;           // depth 1
-constexpr int EXTENDED_FUTILITY_MARGIN = 500;  // depth 2
-constexpr int RAZOR_MARGIN = 1075;             // depth 3
-
 // The hash of the position after m, for fetching its table slot early: exact for every
 // move but castling, a promotion, an en-passant capture and a move that takes away a
 // castling right; for those only a slot fetched in vain.
@@ -125,20 +122,20 @@ Search_Engine::Pruning Search_Engine::futility(const Board& b, const Move& m, in
   };
   switch (depth) {
     case 1:
-      if (falls_short(FUTILITY_MARGIN)) {
+      if (falls_short(rules.futility_margin)) {
         ++record_.fut;
         return PRUNE_MOVE;
       }
       break;
     case 2:
-      if (falls_short(EXTENDED_FUTILITY_MARGIN)) {
+      if (falls_short(rules.extended_futility_margin)) {
         ++record_.xft;
         return PRUNE_MOVE;
       }
       break;
     case 3:
       // Razoring also takes a sum that only reaches alpha.
-      if (falls_short(RAZOR_MARGIN - 1)) {
+      if (falls_short(rules.razor_margin - 1)) {
         ++record_.rzr;
         return RAZOR_NODE;
       }
@@ -194,6 +191,15 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
 
   // Needed only from here on, so the many horizon nodes above never compute it.
   const bool in_check = b.in_check(b.to_move);
+  const bool pv_node = beta - alpha > 1;
+
+  // 3a. Static null move (tuned, +42 +- 32 Elo): near the horizon, a static evaluation that
+  // stays above beta by a margin per ply ends a node outside the principal variation.
+  if (depth <= rules.static_null_depth && !in_check && !pv_node && beta < MATE_BOUND &&
+      beta > -MATE_BOUND) {
+    const Score e = Eval(b, *pawns, weights).evaluate();
+    if (e - rules.static_null_margin * depth >= beta) return e;
+  }
 
   // 4. Null move: if passing still fails high, so would the best move.
   if (null_ok && !in_check && std::popcount(b.occupied) > 11) {
@@ -258,6 +264,13 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
       if (p == PRUNE_MOVE) continue;
       if (p == RAZOR_NODE) depth = 2;  // for this move and every later one of the node
     }
+
+    // 6.3a Late-move pruning (tuned, +67 +- 42 Elo): near the horizon, outside the principal
+    // variation, a quiet move after enough others is not searched.
+    if (depth <= rules.late_move_pruning_depth && !pv_node && !in_check && e == 0 &&
+        legal > rules.late_move_pruning_base + depth * depth && !m.is_capture() &&
+        m.promote == NULL_KIND && alpha > -MATE_BOUND && !gives_check())
+      continue;
 
     // 6.4 Principal variation search: the first move with the full window, the others with
     // a null window first; late quiet moves reduced.

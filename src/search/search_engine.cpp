@@ -75,6 +75,11 @@ Search_Engine::~Search_Engine() { helpers.reset(); }
 
 void Search_Engine::reset() { reset_state(true); }
 
+Score Search_Engine::evaluate(const Board& b, Rule_Set_Id set) {
+  take_rules(set);
+  return Eval(b, *pawns, weights).evaluate();
+}
+
 bool Search_Engine::resize_table(std::size_t entries) {
   KV_ASSERT(entries > 0 && (entries & (entries - 1)) == 0);
   if (entries == tt_mask + 1) return true;

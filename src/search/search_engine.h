@@ -21,6 +21,7 @@
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/repetition.h"
+#include "search/rules.h"
 #include "search/search_record.h"
 #include "search/time_control.h"
 #include "search/tt.h"
@@ -64,6 +65,8 @@ struct Search_Settings {
   // The helper threads search beside the main engine (when there are any). A search without
   // them counts the same nodes on every run, as the strength levels need.
   bool use_helpers = true;
+  // The rule set of the search and of the evaluations it makes.
+  Rule_Set_Id rules = RULES_CLASSIC;
   // Where the thinking output and the time-allocation trace go.
   std::ostream* out = &std::cout;
   std::ostream* err = &std::cerr;
@@ -187,6 +190,10 @@ class Search_Engine {
   // the same position.
   void forget_ponder() { pondered = Ponder_Result(); }
 
+  // --- The static evaluation ---
+  // The evaluation of b with the weights of a rule set, through this engine's pawn table.
+  Score evaluate(const Board& b, Rule_Set_Id set);
+
   // --- Results ---
   // The record of the last search (or of the one running): its counters, statistics and
   // clock, kept until the next search begins.
@@ -267,6 +274,8 @@ class Search_Engine {
   int extension(bool in_check, const Move& m, int ply) const;
   // Quiescence search.
   Score quiesce(const Board& b, Score alpha, Score beta);
+  // The quiescence search of a side in check (with the rules' qsearch_evasions).
+  Score quiesce_evasions(const Board& b, Score alpha, Score beta);
 
   // Transposition table.
   TT_Slot& tt_slot(const Board& b) { return tt[b.hash & tt_mask]; }
@@ -308,6 +317,13 @@ class Search_Engine {
   void print_header(const Board& b) const;
   void print_iteration(const Board& b, int depth, Score score, const Move_Vector& pv) const;
   void print_statistics() const;
+
+  // The rules of the running search, taken from the set the settings name when it starts;
+  // the pawn table is emptied when the set's evaluation weights differ from those the table
+  // was filled with.
+  void take_rules(Rule_Set_Id id);
+  Search_Rules rules;
+  Eval_Weights weights;
   // Whether move m may be searched at the root in this pass.
   bool root_allowed(const Move& m) const;
   bool root_restricted() const {

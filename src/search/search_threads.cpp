@@ -69,6 +69,7 @@ void Search_Threads::start(const Board& b, int depth) {
       engine->settings_.clear_ordering = main.settings_.clear_ordering;
       engine->tt_generation = main.tt_generation;
       engine->published_nodes.store(0, std::memory_order_relaxed);
+      engine->settings_.rules = main.settings_.rules;
     }
     stop_flag.store(false, std::memory_order_relaxed);
     root = b;

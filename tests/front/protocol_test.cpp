@@ -51,6 +51,7 @@ class Protocol_Test : public ::testing::Test {
     Session::quiet = saved_quiet;
     Session::ponder = false;
     Session::running = false;
+    Session::rules = RULES_CLASSIC;
   }
 
   Protocol saved_protocol;
@@ -104,6 +105,7 @@ TEST_F(Protocol_Test, ProtoverAnnouncesTheFeaturesInOrder) {
                                "feature option=\"Hash -spin 16 1 4096\"\n"
                                "feature option=\"Clear Hash -button\"\n"
                                "feature option=\"Threads -spin 1 1 64\"\n"
+                               "feature option=\"Rules -combo *Classic /// Tuned\"\n"
                                "feature option=\"UCI_LimitStrength -check 0\"\n"
                                "feature option=\"UCI_Elo -spin 1500 800 2200\"\n"
                                "feature option=\"Strength Seed -spin 0 0 2147483647\"\n"
@@ -794,6 +796,43 @@ TEST_F(Protocol_Test, NoPonderingAtALevel) {
   close(fds[0]);
   Session::input.reset(fileno(stdin));
   Session::strength = Strength();
+}
+
+TEST_F(Protocol_Test, RulesOptionChoosesTheSetOfTheNextSearch) {
+  // The set holds through NEW (xboard sends the options once, before the first game); the
+  // next search takes it; a name of no set (the choices are spelt as offered) changes
+  // nothing.
+  EXPECT_EQ(run({"option Rules=Tuned", "new"}), "");
+  EXPECT_EQ(Session::rules, RULES_TUNED);
+  // HINT's short search, with nothing expected from an earlier one.
+  EXPECT_EQ(run({"hint"}).substr(0, 6), "Hint: ");
+  EXPECT_EQ(Session::engine->settings().rules, RULES_TUNED);
+  run({"option Rules=Classic"});
+  EXPECT_EQ(Session::rules, RULES_CLASSIC);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run({"option Rules=Strong", "option Rules=", "option Rules=tuned"}), "");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("OPTION Rules: Strong is not Classic or Tuned"), std::string::npos) << err;
+  EXPECT_NE(err.find("OPTION Rules:  is not Classic or Tuned"), std::string::npos) << err;
+  EXPECT_NE(err.find("OPTION Rules: tuned is not Classic or Tuned"), std::string::npos) << err;
+  EXPECT_EQ(Session::rules, RULES_CLASSIC);
+  run({"hint"});
+  EXPECT_EQ(Session::engine->settings().rules, RULES_CLASSIC);
+}
+
+TEST_F(Protocol_Test, EvalReadsTheWeightsOfTheRulesOption) {
+  // Rook against knight: the classic set adds 10000 for the side that can mate, the tuned
+  // set a small bonus.
+  run({"force", "setboard 1n2k3/8/8/8/8/8/8/R3K3 w - - 0 1"});
+  EXPECT_EQ(run({"eval"}), "10227\n");
+  run({"option Rules=Tuned"});
+  const std::string tuned = run({"eval"});
+  EXPECT_EQ(tuned,
+            std::to_string(Eval(Session::board, main_pawn_table, tuned_eval_weights()).evaluate()) +
+                "\n");
+  EXPECT_LT(std::stoi(tuned), 1000);
+  run({"option Rules=Classic"});
+  EXPECT_EQ(run({"eval"}), "10227\n");
 }
 
 TEST_F(Protocol_Test, ConsoleMovesTypedAlone) {

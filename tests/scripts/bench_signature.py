@@ -1,6 +1,7 @@
-"""`korvane bench [DEPTH]`: the bench positions searched from the command line, their node
-total and speed in the two lines that testing frameworks read, and the same node total on
-every run (the engine's signature). A bad depth is refused with the usage and status 2."""
+"""`korvane bench [DEPTH] [--rules NAME]`: the bench positions searched from the command
+line, their node total and speed in the two lines that testing frameworks read, and the same
+node total on every run (the engine's signature); each rule set with its own, Classic's the
+default's. A bad depth or rule set is refused with the usage and status 2."""
 import re
 import subprocess
 import sys
@@ -32,9 +33,22 @@ assert [d for _, d in shallow_positions] == [5] * len(positions), shallow_positi
 assert [n for n, _ in shallow_positions] == [n for n, _ in positions]
 assert 0 < shallow < signature, (shallow, signature)
 
-for bad in (["0"], ["100"], ["five"], ["-3"], ["5", "6"]):
+# The rule sets, named without regard to case, the depth before or after them.
+assert bench("--rules", "classic") == (signature, positions)
+tuned, tuned_positions = bench("--rules", "Tuned")
+assert bench("--rules", "TUNED") == (tuned, tuned_positions)
+assert tuned_positions == positions, tuned_positions
+assert tuned != signature, "the tuned set searched the bench as the classic one"
+shallow_tuned = bench("5", "--rules", "tuned")
+assert bench("--rules", "tuned", "5") == shallow_tuned
+assert [d for _, d in shallow_tuned[1]] == [5] * len(positions), shallow_tuned
+
+for bad in (["0"], ["100"], ["five"], ["-3"], ["5", "6"], ["--rules"], ["--rules", "Strong"],
+            ["--rules", "tuned", "--rules", "tuned"], ["5", "--rules", "tuned", "6"],
+            ["--rules", "5"]):
     run = subprocess.run([engine, "bench"] + bad, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                          text=True, timeout=60, stdin=subprocess.DEVNULL)
     assert run.returncode == 2 and run.stdout == "", (bad, run.returncode, run.stdout)
     assert "Usage: korvane" in run.stderr, (bad, run.stderr)
-print("bench signature %d nodes (depth 5: %d), the same on every run" % (signature, shallow))
+print("bench signature %d nodes (depth 5: %d), the same on every run; tuned %d"
+      % (signature, shallow, tuned))

@@ -1,5 +1,5 @@
 """The pure parts of scripts/gauntlet, with no game played: the Elo difference and its error
-bar, the verdict on a game from records written the way xboard writes them (whose fault lost
+bar, the sequential probability ratio test, the verdict on a game from records written the way xboard writes them (whose fault lost
 it, a wrong start), the opponents' table, how many games run at once, the playing order, the
 relay that gives an opponent its own core count and hash size, and the openings file: every
 line the position after the stated plies of the game it names (replayed by an independent
@@ -67,6 +67,47 @@ for (w, d, l), elo, error, text in ELO_CASES:
     check(gauntlet.format_elo(got_elo, got_error) == text,
           "Elo text of %s: %r" % ((w, d, l), gauntlet.format_elo(got_elo, got_error)))
 check(gauntlet.format_elo(-0.3, 5.0) == "+0 +- 5", gauntlet.format_elo(-0.3, 5.0))
+
+# --- The sequential probability ratio test ------------------------------------------------
+# 10-2-1 worked out by hand: draw Elo 200 log10((12/13)/(1/13) * (3/13)/(10/13)) = 110.8, the
+# scale 4x/(1+x)^2 = 0.905 for x = 10^(-110.8/400), so H1's 25 Elo is 27.6 in the model;
+# win, draw, loss .346/.308/.346 under H0 and .383/.307/.311 under H1: LLR 0.89.
+got = gauntlet.sprt_llr(10, 2, 1, 0, 25)
+check(abs(got - 0.89) < 0.01, "LLR of 10-2-1: %r" % got)
+
+
+# Over many games the LLR is that of a normal model of the per-game scores.
+def llr_normal(w, d, l, elo0, elo1):
+    n = w + d + l
+    x = (w + d / 2) / n
+    var = (w * (1 - x) ** 2 + d * (0.5 - x) ** 2 + l * x ** 2) / n
+    s0, s1 = (1 / (1 + 10 ** (-e / 400)) for e in (elo0, elo1))
+    return n * (s1 - s0) * (2 * x - s0 - s1) / (2 * var)
+
+
+for w, d, l in [(3000, 4000, 2500), (2400, 3600, 2500), (5000, 2000, 4700)]:
+    got, want = gauntlet.sprt_llr(w, d, l, 0, 25), llr_normal(w, d, l, 0, 25)
+    check(abs(got - want) < 0.05 * abs(want) + 0.1, "LLR of %s: %r, normal %r" % ((w, d, l), got,
+                                                                              want))
+# Swapping the hypotheses, or the players with the signs of the bounds, turns the ratio over.
+for w, d, l in [(60, 20, 20), (31, 50, 19), (5, 1, 9)]:
+    llr = gauntlet.sprt_llr(w, d, l, 0, 25)
+    check(abs(gauntlet.sprt_llr(w, d, l, 25, 0) + llr) < 1e-9, "swapped hypotheses")
+    check(abs(gauntlet.sprt_llr(l, d, w, 0, -25) - llr) < 1e-9, "swapped players")
+check(gauntlet.sprt_llr(0, 0, 0, 0, 15) == 0 and gauntlet.sprt_llr(9, 0, 1, 0, 15) == 0,
+      "LLR before a win, a draw and a loss")
+low, high = gauntlet.sprt_bounds(0.05, 0.05)
+check(abs(low + 2.944) < 0.001 and abs(high - 2.944) < 0.001, "bounds %r" % ((low, high),))
+check(abs(gauntlet.sprt_bounds(0.05, 0.1)[0] - math.log(0.1 / 0.95)) < 1e-12, "beta bound")
+for llr, want in [(-3.0, "H0"), (-2.9, None), (2.9, None), (2.95, "H1")]:
+    check(gauntlet.sprt_verdict(llr, (low, high)) == want, "verdict at %r" % llr)
+check(gauntlet.parse_sprt("0,15") == (0.0, 15.0), "--sprt 0,15")
+for text in ("15,0", "5,5", "0", "a,b"):
+    try:
+        gauntlet.parse_sprt(text)
+        failures.append("--sprt %r accepted" % text)
+    except ValueError:
+        pass
 
 # --- The verdict on one game --------------------------------------------------------------
 OPENING = "rn1qkb1r/pbp2ppp/1p1p1n2/4p3/4P3/2NP1N2/PPP1BPPP/R1BQK2R w KQkq - 2 6"
@@ -194,10 +235,14 @@ for text, want in [
     ("korvane:/x/build-main/korvane:threads=4:hash=128",
      {"label": "Korvane-build-main", "command": ["/x/build-main/korvane"], "threads": 4,
       "hash": 128, "protocol": "xboard"}),
-    ("korvane:/x/b/korvane:name=K4", {"label": "K4"}),
+    ("korvane:/x/b/korvane:name=K4", {"label": "K4", "options": {}}),
     ("korvane:/x/b/korvane:elo=1350", {"label": "Korvane-b-1350", "options": {
         "UCI_LimitStrength": "1", "UCI_Elo": "1350"}}),
     ("korvane:/x/b/korvane:elo=900:name=K9", {"label": "K9"}),
+    ("korvane:/x/b/korvane:name=tuned:rules=Tuned", {"label": "tuned",
+                                                     "options": {"Rules": "Tuned"}}),
+    ("korvane:/x/b/korvane:elo=1350:rules=Tuned", {"options": {
+        "UCI_LimitStrength": "1", "UCI_Elo": "1350", "Rules": "Tuned"}}),
 ]:
     engine = gauntlet.parse_engine(text, 1500)
     for key, value in want.items():
@@ -205,6 +250,7 @@ for text, want in [
               "%s: %s is %r, not %r" % (text, key, getattr(engine, key), value))
 for text in ["crafty", "stockfish1200", "stockfish3000", "fairymax:elo=1500", "korvane",
              "korvane:/x/k:elo=799", "korvane:/x/k:elo=2201", "korvane:/x/k:elo=strong",
+             "fairymax:rules=Tuned", "korvane:/x/k:rules=",
              "fairymax:threads=0", "fairymax:speed=3", "fairymax,fairymax", "", "phalanx:hash"]:
     try:
         gauntlet.parse_engines(text, 1500)

@@ -230,6 +230,7 @@ class Handshake(Case):
             "option name MultiPV type spin default 1 min 1 max 64",
             "option name Move Overhead type spin default 30 min 0 max 5000",
             "option name Threads type spin default 1 min 1 max 64",
+            "option name Rules type combo default Classic var Classic var Tuned",
             "option name UCI_LimitStrength type check default false",
             "option name UCI_Elo type spin default 1500 min 800 max 2200",
             "option name Strength Seed type spin default 0 min 0 max 2147483647",
@@ -300,6 +301,9 @@ class Options(Case):
         ("setoption name Strength Seed value -1", r"setoption: Strength Seed takes a number from 0"
                                                   r" to 2147483647, not -1.*"),
         ("setoption name Strength Seed value 2147483648", r"setoption: Strength Seed takes .*"),
+        ("setoption name Rules value Strong",
+         r"setoption: Rules is Classic or Tuned, not Strong; unchanged"),
+        ("setoption name Rules", r"setoption: Rules is Classic or Tuned, not ; unchanged"),
         ("setoption name Contempt value 10", r"setoption: no option Contempt"),
     ]
 
@@ -319,11 +323,28 @@ class Options(Case):
     def test_names_and_values_without_regard_to_case(self):
         self.uci.set_position()
         for line in ("setoption name multipv value 2", "SETOPTION NAME Ponder VALUE TRUE",
-                     "setoption name move overhead value 0", "setoption name hash value 1"):
+                     "setoption name move overhead value 0", "setoption name hash value 1",
+                     "setoption name rules value TUNED", "setoption name Rules value classic"):
             self.uci.send(line)
             self.assertEqual(self.uci.sync(), [], line)
         search = self.uci.go("depth 2")
         self.assertEqual([int(i["multipv"]) for i in search.infos], [1, 2, 1, 2])
+        self.uci.quit()
+
+    def test_rules_choose_the_next_search(self):
+        # The tuned set searches another tree; the classic one is back after it, node for
+        # node, once a new game empties the table.
+        def nodes():
+            self.uci.send("ucinewgame")
+            self.uci.set_position(moves=["e2e4", "e7e5"])
+            return int(self.uci.go("depth 7").last()["nodes"])
+        classic = nodes()
+        self.uci.send("setoption name Rules value Tuned")
+        tuned = nodes()
+        self.uci.send("setoption name Rules value Classic")
+        self.assertEqual(self.uci.sync(), [])
+        self.assertNotEqual(tuned, classic)
+        self.assertEqual(nodes(), classic)
         self.uci.quit()
 
     def test_threads_search_and_stop_like_one(self):

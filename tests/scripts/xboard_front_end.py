@@ -11,8 +11,9 @@ read back from its clipboard) and checked through xboard's debug log:
 - analysis mode on a loaded position: ANALYZE, thinking lines for that position, for the
   position after a move entered there and again after stepping back (UNDO), "." answered
   with a status line, EXIT when the mode is left, and never a move;
-- the Engine Settings dialog lists Hash and Clear Hash; its Clear Hash button and OK send
-  OPTION lines that Korvane takes without a word, and a Hash size given to xboard with
+- the Engine Settings dialog lists Hash, Clear Hash, Threads and the Rules combo; its Clear
+  Hash button, the combo's other set and OK send OPTION lines that Korvane takes without a
+  word, and a Hash size given to xboard with
   -firstOptions is the size of Korvane's table for the game, although xboard sends MEMORY
   after it.
 In none of them may xboard's log show a desynchronised board or a refused line.
@@ -246,8 +247,8 @@ def size_with_memory_only(threads=1):
 def engine_settings(x):
     log = x.entries()
     for option in ('option="Hash -spin 16 1 4096"', 'option="Clear Hash -button"',
-                   'option="Threads -spin 1 1 64"', 'option="UCI_LimitStrength -check 0"',
-                   'option="UCI_Elo -spin 1500 800 2200"',
+                   'option="Threads -spin 1 1 64"', 'option="Rules -combo *Classic /// Tuned"',
+                   'option="UCI_LimitStrength -check 0"', 'option="UCI_Elo -spin 1500 800 2200"',
                    'option="Strength Seed -spin 0 0 2147483647"'):
         at = [i for i, e in enumerate(log) if e[1] == "<" and e[3] == "feature " + option]
         assert at and log[at[0] + 1][1:] == (">", "first", "accepted option"), option
@@ -269,8 +270,8 @@ def engine_settings(x):
     assert dialog, "no Engine Settings dialog"
     x._tool("xdotool", "windowfocus", dialog[0])
     time.sleep(0.3)
-    # The Hash field has the focus: a new size, then Clear Hash, then 3 threads, the strength
-    # limit ticked at UCI_Elo 1200, the seed left, then OK.
+    # The Hash field has the focus: a new size, then Clear Hash, then 3 threads, the Rules
+    # combo's next set, the strength limit ticked at UCI_Elo 1200, the seed left, then OK.
     threads_before = engine_status(x, "Threads")
     x._tool("xdotool", "key", "ctrl+a")
     x._tool("xdotool", "type", "64")
@@ -279,15 +280,15 @@ def engine_settings(x):
     mark = x.mark()
     x._tool("xdotool", "key", "Tab", "ctrl+a")
     x._tool("xdotool", "type", "3")
-    x._tool("xdotool", "key", "Tab", "space", "Tab", "ctrl+a")
+    x._tool("xdotool", "key", "Tab", "Down", "Tab", "space", "Tab", "ctrl+a")
     x._tool("xdotool", "type", "1200")
     x._tool("xdotool", "key", "Tab", "Tab", "Return")
-    for sent in (r"option Hash=64", r"option Threads=3", r"option UCI_LimitStrength=1",
-                 r"option UCI_Elo=1200"):
+    for sent in (r"option Hash=64", r"option Threads=3", r"option Rules=Tuned",
+                 r"option UCI_LimitStrength=1", r"option UCI_Elo=1200"):
         x.wait_for(sent, ">", timeout=10, since=mark)
     assert not [e for e in x.entries()[mark:] if "Strength Seed" in e[3]], \
         "the seed was sent unchanged"
-    # Korvane answers nothing to either; a ping after them shows it is there.
+    # Korvane answers nothing to any of them; a ping after them shows it is there.
     mark = x.mark()
     x.keys("ctrl+n")   # a new game: MEMORY again, then NEW and a ping
     x.wait_for(r"memory \d+", ">", timeout=10)

@@ -1,6 +1,6 @@
 // The unit tests' way to the parts of the node search (a friend of Search_Engine): the node
-// search's functions called one at a time, and the record, ordering tables, move stack and
-// ponder result they work on, set up and read by the tests.
+// search's functions called one at a time, and the record, ordering tables, move stack,
+// ponder result and rules they work on, set up and read by the tests.
 #pragma once
 
 #include "search/search_engine.h"
@@ -13,6 +13,7 @@ struct Search_Parts {
   Move* current_move() { return e.current_move; }
   Ponder_Result& ponder_result() { return e.pondered; }
   Repetition_Table& repetitions() { return e.repetitions_; }
+  Search_Rules& rules() { return e.rules; }
 
   Score search(const Board& b, int depth, int ply, Move_Vector& pv, Score alpha, Score beta,
                bool null_ok) {

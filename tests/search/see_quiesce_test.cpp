@@ -133,4 +133,22 @@ TEST_F(Quiescence, QuietQueenPromotionIsTried) {
   EXPECT_EQ(record().qnodes, 2u);
 }
 
+TEST_F(Quiescence, InCheckTheTunedRulesSearchEvasions) {
+  // Mated at the node: the classic rules stand pat on the material, the tuned ones score the
+  // mate at the ply of the node (as the main search does), whatever the window.
+  const Board mated = position("7k/6Q1/5K2/8/8/8/8/8 b - - 0 1");
+  const Score stand_pat = Eval(mated).evaluate();
+  EXPECT_EQ(parts().quiesce(mated, -30000, 30000), stand_pat);
+  parts().rules() = rule_set(RULES_TUNED).search;
+  for (const int ply : {0, 5}) {
+    record().quiescence_ply = ply;
+    EXPECT_EQ(parts().quiesce(mated, -30000, 30000), ply - MATE_SCORE) << ply;
+    EXPECT_EQ(parts().quiesce(mated, Score(ply - MATE_SCORE), 30000), ply - MATE_SCORE) << ply;
+  }
+  record().quiescence_ply = 0;
+  // Not mated: the king takes the checking queen, and two bare kings are a draw.
+  const Board escape = position("7k/6Q1/8/8/8/8/8/4K3 b - - 0 1");
+  EXPECT_EQ(parts().quiesce(escape, -30000, 30000), 0);
+}
+
 }  // namespace

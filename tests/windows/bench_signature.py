@@ -35,7 +35,7 @@ class Bench(unittest.TestCase):
         return int(found.group(1))
 
     def test_the_same_node_total_every_run_and_in_both_builds(self):
-        for depth in ((), ("6",)):
+        for depth in ((), ("6",), ("6", "--rules", "Tuned")):
             with self.subTest(depth=depth):
                 first = self.total(WINDOWS, *depth)
                 self.assertEqual(self.total(WINDOWS, *depth), first)

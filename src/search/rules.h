@@ -1,0 +1,50 @@
+// Rule sets: the switches and parameters of the search (Search_Rules) and the evaluation's
+// weights (Eval_Weights, eval/weights.h) that one search uses, chosen by name. "Classic" is
+// the engine as it always played: its values are the records' default member values.
+// "Tuned" starts from them and takes only changes that gained in games.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "eval/weights.h"
+
+struct Search_Rules {
+  // Futility pruning of quiet moves at depth 1 and 2 and razoring at depth 3: the margins
+  // over the material balance (with a capture's exchange gain) below which alpha prunes.
+  int futility_margin = 300;
+  int extended_futility_margin = 500;
+  int razor_margin = 1075;
+
+  // Static null move: at depth static_null_depth and less (0: never), outside the principal
+  // variation and out of check, a static evaluation at least static_null_margin a ply above
+  // beta is the node's score.
+  int static_null_depth = 0;
+  int static_null_margin = 100;
+
+  // Late-move pruning: at depth late_move_pruning_depth and less (0: never), outside the
+  // principal variation and out of check, a quiet move that gives no check is not searched
+  // once more than late_move_pruning_base + depth * depth moves were.
+  int late_move_pruning_depth = 0;
+  int late_move_pruning_base = 3;
+
+  // Quiescence: a stand-pat score this far below alpha ends the node at once. With
+  // qsearch_evasions a side in check does not stand pat but searches every evasion.
+  int delta_margin = 975;
+  bool qsearch_evasions = false;
+};
+
+// A rule set: its name, as the Rules option shows it, and the records of both layers.
+struct Rule_Set {
+  const char* name;
+  Search_Rules search;
+  Eval_Weights eval;
+};
+
+enum Rule_Set_Id : int { RULES_CLASSIC = 0, RULES_TUNED = 1, RULE_SET_COUNT = 2 };
+
+const Rule_Set& rule_set(Rule_Set_Id id);
+// The names of the sets, in the order of their ids.
+std::vector<std::string> rule_set_names();
+// The set of a name, without regard to case; false when there is none.
+bool find_rule_set(const std::string& name, Rule_Set_Id& id);
