@@ -43,56 +43,62 @@ bool Eval::cannot_mate(Color c) const {
 
 namespace {
 
-// The squares the colour's pieces attack that hold no own piece, summed by kind. The four
-// sums are gathered in the four 16-bit fields of one word (a side attacks fewer than 65536
-// squares), which keeps the loops to the registers they had with one sum. Inlined into the
-// two functions below, each built once with the population-count instruction and once
-// without (the loader picks the copy the processor can run): the choice is made in this file
-// alone, so that callers elsewhere need not know it.
-struct Mobility_Counts {
-  int rook, knight, bishop, queen;
-};
-
-[[gnu::always_inline]] inline Mobility_Counts mobility_counts(const Board& board, Color c) {
+// The squares the colour's pieces attack that hold no own piece, each piece's count added
+// with its kind's weight, for the evaluation (Pair_Sum) and the tuner's trace alike.
+// Inlined into the functions below, each built once with the population-count instruction
+// and once without (the loader picks the copy the processor can run): the choice is made in
+// this file alone, so that callers elsewhere need not know it.
+template <class Sum>
+[[gnu::always_inline]] inline void add_mobility(const Board& board, const Term_Weights& t, Color c,
+                                                int sign, Sum& sum) {
   const bitboard own = board.color_to_board(c);
   const bitboard not_own = ~own;
-  std::uint64_t fields = 0;
   for (bitboard set = board.rooks() & own; set; set &= set - 1)
-    fields += std::popcount(board.rook_attacks(Coord(std::countr_zero(set))) & not_own);
+    sum.add(t.rook_mobility,
+            sign * std::popcount(board.rook_attacks(Coord(std::countr_zero(set))) & not_own));
   for (bitboard set = board.knights() & own; set; set &= set - 1)
-    fields += std::uint64_t(std::popcount(knight_attacks[std::countr_zero(set)] & not_own)) << 16;
+    sum.add(t.knight_mobility, sign * std::popcount(knight_attacks[std::countr_zero(set)] & not_own));
   for (bitboard set = board.bishops() & own; set; set &= set - 1)
-    fields +=
-        std::uint64_t(std::popcount(board.bishop_attacks(Coord(std::countr_zero(set))) & not_own))
-        << 32;
+    sum.add(t.bishop_mobility,
+            sign * std::popcount(board.bishop_attacks(Coord(std::countr_zero(set))) & not_own));
   for (bitboard set = board.queens() & own; set; set &= set - 1)
-    fields +=
-        std::uint64_t(std::popcount(board.queen_attacks(Coord(std::countr_zero(set))) & not_own))
-        << 48;
-  return {int(fields & 0xffff), int((fields >> 16) & 0xffff), int((fields >> 32) & 0xffff),
-          int(fields >> 48)};
+    sum.add(t.queen_mobility,
+            sign * std::popcount(board.queen_attacks(Coord(std::countr_zero(set))) & not_own));
 }
 
-// Both colours' counts: one call through the loader's choice for both.
-KV_POPCOUNT_CLONES void mobility_counts_of_both(const Board& board, Mobility_Counts (&n)[2]) {
-  n[WHITE] = mobility_counts(board, WHITE);
-  n[BLACK] = mobility_counts(board, BLACK);
+// White's mobility less Black's, one call through the loader's choice for both colours: with
+// the classic weights compiled in, or with the weights given.
+KV_POPCOUNT_CLONES Pair classic_mobility_difference(const Board& board) {
+  Pair_Sum sum;
+  add_mobility(board, CLASSIC_EVAL_WEIGHTS.terms, WHITE, 1, sum);
+  add_mobility(board, CLASSIC_EVAL_WEIGHTS.terms, BLACK, -1, sum);
+  return sum.total;
 }
 
-KV_POPCOUNT_CLONES Mobility_Counts mobility_counts_of(const Board& board, Color c) {
-  return mobility_counts(board, c);
+KV_POPCOUNT_CLONES Pair mobility_difference(const Board& board, const Term_Weights& t) {
+  Pair_Sum sum;
+  add_mobility(board, t, WHITE, 1, sum);
+  add_mobility(board, t, BLACK, -1, sum);
+  return sum.total;
 }
 
-// The terms as sums of weights times counts, for the evaluation (Pair_Sum) and the tuner's
-// trace alike. They are inlined into each caller, so that the classic form, which reads the
-// constant classic record, has its weights compiled in.
-template <class Sum>
-[[gnu::always_inline]] inline void add_mobility(const Term_Weights& t, const Mobility_Counts& n,
-                                                int sign, Sum& sum) {
-  sum.add(t.rook_mobility, sign * n.rook);
-  sum.add(t.knight_mobility, sign * n.knight);
-  sum.add(t.bishop_mobility, sign * n.bishop);
-  sum.add(t.queen_mobility, sign * n.queen);
+KV_POPCOUNT_CLONES Pair mobility_of_colour(const Board& board, const Term_Weights& t, Color c) {
+  Pair_Sum sum;
+  add_mobility(board, t, c, 1, sum);
+  return sum.total;
+}
+
+// Both colours' mobility into the sum (the trace counts each piece's squares).
+[[gnu::always_inline]] inline void add_mobility_difference(const Board& board,
+                                                           const Term_Weights& t, Pair_Sum& sum) {
+  sum.add(&t == &CLASSIC_EVAL_WEIGHTS.terms ? classic_mobility_difference(board)
+                                            : mobility_difference(board, t),
+          1);
+}
+
+inline void add_mobility_difference(const Board& board, const Term_Weights& t, Eval_Trace& trace) {
+  add_mobility(board, t, WHITE, 1, trace);
+  add_mobility(board, t, BLACK, -1, trace);
 }
 
 // Per colour and king square, the shift that brings the colour's second-rank pawns of the
@@ -126,8 +132,9 @@ template <class Sum>
   const bitboard own_pawns = board.pawns() & own;
   const unsigned second = unsigned(own_pawns >> shift) & 7;
   const unsigned third = unsigned(own_pawns >> (c == WHITE ? shift + 8 : shift - 8)) & 7 & ~second;
-  sum.add(t.shelter_second_rank, sign * std::popcount(second));
-  sum.add(t.shelter_third_rank, sign * std::popcount(third));
+  static constexpr int BITS_SET[8] = {0, 1, 1, 2, 1, 2, 2, 3};
+  sum.add(t.shelter_second_rank, sign * BITS_SET[second]);
+  sum.add(t.shelter_third_rank, sign * BITS_SET[third]);
 }
 
 [[gnu::always_inline]] inline int outpost_sum(const Board& board, Color c) {
@@ -154,10 +161,7 @@ inline void add_pawn_term(const Board& board, Pawn_Table&, const Term_Weights& t
 template <class Sum>
 [[gnu::always_inline]] inline void add_terms(const Board& board, Pawn_Table& table,
                                              const Term_Weights& t, Sum& sum) {
-  Mobility_Counts mobility[2];
-  mobility_counts_of_both(board, mobility);
-  add_mobility(t, mobility[WHITE], 1, sum);
-  add_mobility(t, mobility[BLACK], -1, sum);
+  add_mobility_difference(board, t, sum);
   add_king_shelter(board, t, WHITE, 1, sum);
   add_king_shelter(board, t, BLACK, -1, sum);
   sum.add(t.outpost, outpost_sum(board, WHITE) - outpost_sum(board, BLACK));
@@ -223,9 +227,7 @@ void add_tapered_terms(const Board& board, const Term_Weights& t, Sum& sum) {
 }  // namespace
 
 int Eval::mobility(Color c) const {
-  Pair_Sum sum;
-  add_mobility(terms(), mobility_counts_of(board, c), 1, sum);
-  return value(sum.total);
+  return value(mobility_of_colour(board, terms(), c));
 }
 
 int Eval::king_shelter(Color c) const {

@@ -41,6 +41,56 @@ inline bitboard backward(bitboard b, Color c) { return c == WHITE ? b >> 8 : b <
 // The squares beside b on the same rank.
 inline bitboard beside(bitboard b) { return ((b << 1) & NOT_FILE_A) | ((b >> 1) & NOT_FILE_H); }
 
+// What the value of every pawn of a colour reads besides its own square.
+struct Pawn_Facts {
+  bitboard own_pawns, enemy_pawns, enemy_attacks;
+  Pawn_Facts(const Board& board, Color c)
+      : own_pawns(board.pawns() & board.color_to_board(c)),
+        enemy_pawns(board.pawns() & board.color_to_board(invert(c))),
+        enemy_attacks(board.get_pawn_attacks(invert(c))) {}
+};
+
+// Adds sign times the value of the colour's pawn on s to sum, counted as blocked or not.
+template <class Sum>
+[[gnu::always_inline]] inline void add_pawn_value(Color c, const Pawn_Facts& f,
+                                                  const Term_Weights& t, int s, bool blocked,
+                                                  int sign, Sum& sum) {
+  const int file = file_of(Coord(s));
+  const int relative_rank = c == WHITE ? rank_of(Coord(s)) : 7 - rank_of(Coord(s));
+  const bitboard bit = bitboard(1) << s;
+  const bitboard stop = forward(bit, c);
+  const bitboard sides = beside(bit);
+
+  const bool passed =
+      (squares_ahead[c][s] & ((FILE_A << file) | adjacent_files[s]) & f.enemy_pawns) == 0;
+  const bool phalanx = (sides & f.own_pawns) != 0;
+  const bool defended = (backward(sides, c) & f.own_pawns) != 0;
+  const bool ahead = (forward(sides, c) & f.own_pawns) != 0;
+  const bool stop_attacked = (stop & f.enemy_attacks) != 0;
+  const bool isolated = (adjacent_files[s] & f.own_pawns) == 0;
+  const bool doubled = (f.own_pawns & (FILE_A << file) & ~bit) != 0;
+
+  bool connected;
+  bool backward_pawn = false;
+  if (phalanx)
+    connected = true;
+  else if (blocked)
+    connected = defended;
+  else if (ahead && stop_attacked) {
+    connected = false;
+    backward_pawn = true;
+  } else if (ahead)
+    connected = true;
+  else
+    connected = defended;
+
+  if (passed)
+    sum.add(connected ? t.passed_connected[relative_rank] : t.passed[relative_rank], sign);
+  else if (connected)
+    sum.add(t.connected[relative_rank], sign);
+  if (backward_pawn || isolated || doubled) sum.add(t.pawn_weakness, sign);
+}
+
 // The squares of b and every square beyond them on their files: toward rank 8 (fill_up) or
 // toward rank 1 (fill_down).
 inline bitboard fill_up(bitboard b) {
@@ -54,13 +104,13 @@ inline bitboard fill_down(bitboard b) {
   return b | b >> 32;
 }
 
-// Adds sign times the values of the colour's pawns on `which` to sum, each pawn counting as
-// blocked when its stop square is in `blockers`: the facts and rules of a pawn's value
+// Adds sign times the values of the colour's pawns to sum, each pawn counting as blocked
+// when its stop square is in `blockers`: add_pawn_value's facts and rules of a pawn's value
 // worked out for all the colour's pawns at once as sets, then each pawn's bonus read by its
 // rank.
 template <class Sum>
-void pawn_values(const Board& board, const Term_Weights& t, Color c, bitboard which,
-                 bitboard blockers, int sign, Sum& sum) {
+void pawn_values(const Board& board, const Term_Weights& t, Color c, bitboard blockers, int sign,
+                 Sum& sum) {
   const bitboard own = board.pawns() & board.color_to_board(c);
   const bitboard enemy_pawns = board.pawns() & board.color_to_board(invert(c));
   const bitboard enemy_attacks = board.get_pawn_attacks(invert(c));
@@ -81,8 +131,8 @@ void pawn_values(const Board& board, const Term_Weights& t, Color c, bitboard wh
   const bitboard connected = phalanx | (own & ~phalanx & blocked & defended) |
                              (unblocked & ahead & ~stop_attacked) | (unblocked & ~ahead & defended);
 
-  sum.add(t.pawn_weakness, sign * std::popcount((backward_pawns | isolated | doubled) & which));
-  for (bitboard set = (passed | connected) & which; set; set &= set - 1) {
+  sum.add(t.pawn_weakness, sign * std::popcount(backward_pawns | isolated | doubled));
+  for (bitboard set = passed | connected; set; set &= set - 1) {
     const int s = std::countr_zero(set);
     const int relative_rank = c == WHITE ? s >> 3 : 7 - (s >> 3);
     const bool is_connected = (connected >> s) & 1;
@@ -105,28 +155,25 @@ bitboard changed_by_piece_blockers(const Board& board, Color c) {
 
 // What the pieces standing on the colour's stop squares change in its term: the values of
 // those pawns blocked, less their values unblocked (as they are with only pawns counted).
-void add_piece_blocker_correction(const Board& board, const Term_Weights& t, Color c, int sign,
-                                  Pair_Sum& sum) {
+[[gnu::always_inline]] inline void add_piece_blocker_correction(const Board& board,
+                                                                const Term_Weights& t, Color c,
+                                                                int sign, Pair_Sum& sum) {
   const bitboard changed = changed_by_piece_blockers(board, c);
   if (!changed) return;
-  pawn_values(board, t, c, changed, board.occupied, sign, sum);
-  pawn_values(board, t, c, changed, board.pawns(), -sign, sum);
+  // Every one of them is blocked by a piece, and not by a pawn.
+  const Pawn_Facts f(board, c);
+  for (bitboard set = changed; set; set &= set - 1) {
+    const int s = std::countr_zero(set);
+    add_pawn_value(c, f, t, s, true, sign, sum);
+    add_pawn_value(c, f, t, s, false, -sign, sum);
+  }
 }
-
-}  // namespace
-
-Score Eval::pawn_structure(Color c) const {
-  Pair_Sum sum;
-  pawn_values(board, terms(), c, ~bitboard(0), board.occupied, 1, sum);
-  return Score(value(sum.total));
-}
-
-Score Eval::pawn_score() const { return Score(value(pawn_term(board, pawns, terms()))); }
 
 // The table holds the part that the pawns alone decide (every pawn valued with only pawns
 // able to block it), since the entry is keyed by the pawns; pieces on stop squares are
 // accounted for here on every probe.
-Pair pawn_term(const Board& board, Pawn_Table& table, const Term_Weights& t) {
+[[gnu::always_inline]] inline Pair pawn_term_with(const Board& board, Pawn_Table& table,
+                                                  const Term_Weights& t) {
   Pair_Sum sum;
   add_piece_blocker_correction(board, t, WHITE, 1, sum);
   add_piece_blocker_correction(board, t, BLACK, -1, sum);
@@ -139,8 +186,8 @@ Pair pawn_term(const Board& board, Pawn_Table& table, const Term_Weights& t) {
   }
   table.misses++;
   Pair_Sum pawns_only;
-  pawn_values(board, t, WHITE, board.pawns(), board.pawns(), 1, pawns_only);
-  pawn_values(board, t, BLACK, board.pawns(), board.pawns(), -1, pawns_only);
+  pawn_values(board, t, WHITE, board.pawns(), 1, pawns_only);
+  pawn_values(board, t, BLACK, board.pawns(), -1, pawns_only);
   table.writes++;
   if (entry.key != 0) table.collisions++;  // differs from key, or it would have been a hit
   entry.key = key;
@@ -150,9 +197,25 @@ Pair pawn_term(const Board& board, Pawn_Table& table, const Term_Weights& t) {
   return sum.total;
 }
 
+}  // namespace
+
+Score Eval::pawn_structure(Color c) const {
+  Pair_Sum sum;
+  pawn_values(board, terms(), c, board.occupied, 1, sum);
+  return Score(value(sum.total));
+}
+
+Score Eval::pawn_score() const { return Score(value(pawn_term(board, pawns, terms()))); }
+
+Pair pawn_term(const Board& board, Pawn_Table& table, const Term_Weights& t) {
+  // The classic weights compiled in, for the default engine; any other set read as given.
+  return &t == &CLASSIC_EVAL_WEIGHTS.terms ? pawn_term_with(board, table, CLASSIC_EVAL_WEIGHTS.terms)
+                                           : pawn_term_with(board, table, t);
+}
+
 // The trace counts every pawn as it stands, pieces on stop squares included: the same sum as
 // the table's entry with the pieces' correction.
 void trace_pawn_term(const Board& board, const Term_Weights& t, Eval_Trace& trace) {
-  pawn_values(board, t, WHITE, board.pawns(), board.occupied, 1, trace);
-  pawn_values(board, t, BLACK, board.pawns(), board.occupied, -1, trace);
+  pawn_values(board, t, WHITE, board.occupied, 1, trace);
+  pawn_values(board, t, BLACK, board.occupied, -1, trace);
 }
