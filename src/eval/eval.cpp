@@ -57,7 +57,8 @@ template <class Sum>
     sum.add(t.rook_mobility,
             sign * std::popcount(board.rook_attacks(Coord(std::countr_zero(set))) & not_own));
   for (bitboard set = board.knights() & own; set; set &= set - 1)
-    sum.add(t.knight_mobility, sign * std::popcount(knight_attacks[std::countr_zero(set)] & not_own));
+    sum.add(t.knight_mobility,
+            sign * std::popcount(knight_attacks[std::countr_zero(set)] & not_own));
   for (bitboard set = board.bishops() & own; set; set &= set - 1)
     sum.add(t.bishop_mobility,
             sign * std::popcount(board.bishop_attacks(Coord(std::countr_zero(set))) & not_own));
@@ -226,9 +227,7 @@ void add_tapered_terms(const Board& board, const Term_Weights& t, Sum& sum) {
 
 }  // namespace
 
-int Eval::mobility(Color c) const {
-  return value(mobility_of_colour(board, terms(), c));
-}
+int Eval::mobility(Color c) const { return value(mobility_of_colour(board, terms(), c)); }
 
 int Eval::king_shelter(Color c) const {
   Pair_Sum sum;

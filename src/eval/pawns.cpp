@@ -136,9 +136,9 @@ void pawn_values(const Board& board, const Term_Weights& t, Color c, bitboard bl
     const int s = std::countr_zero(set);
     const int relative_rank = c == WHITE ? s >> 3 : 7 - (s >> 3);
     const bool is_connected = (connected >> s) & 1;
-    sum.add((passed >> s) & 1 ? (is_connected ? t.passed_connected[relative_rank]
-                                              : t.passed[relative_rank])
-                              : t.connected[relative_rank],
+    sum.add((passed >> s) & 1
+                ? (is_connected ? t.passed_connected[relative_rank] : t.passed[relative_rank])
+                : t.connected[relative_rank],
             sign);
   }
 }
@@ -209,8 +209,9 @@ Score Eval::pawn_score() const { return Score(value(pawn_term(board, pawns, term
 
 Pair pawn_term(const Board& board, Pawn_Table& table, const Term_Weights& t) {
   // The classic weights compiled in, for the default engine; any other set read as given.
-  return &t == &CLASSIC_EVAL_WEIGHTS.terms ? pawn_term_with(board, table, CLASSIC_EVAL_WEIGHTS.terms)
-                                           : pawn_term_with(board, table, t);
+  return &t == &CLASSIC_EVAL_WEIGHTS.terms
+             ? pawn_term_with(board, table, CLASSIC_EVAL_WEIGHTS.terms)
+             : pawn_term_with(board, table, t);
 }
 
 // The trace counts every pawn as it stands, pieces on stop squares included: the same sum as
