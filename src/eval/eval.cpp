@@ -1,6 +1,7 @@
 // The static evaluation: material, the phase blend of the piece-square sums the board keeps
 // (or, in the tapered form, of the weights' own table), the cannot-mate rule, mobility,
-// king shelter, knight outposts, and the pawn structure (eval/pawns.cpp). In the classic
+// king shelter, knight outposts, the pawn structure (eval/pawns.cpp), and the tapered form's
+// own terms of the pieces and their attacks. In the classic
 // form everything the board keeps incrementally is read, never recounted.
 #include "eval/eval.h"
 
@@ -44,10 +45,10 @@ bool Eval::cannot_mate(Color c) const {
 namespace {
 
 // The squares the colour's pieces attack that hold no own piece, each piece's count added
-// with its kind's weight, for the evaluation (Pair_Sum) and the tuner's trace alike.
-// Inlined into the functions below, each built once with the population-count instruction
-// and once without (the loader picks the copy the processor can run): the choice is made in
-// this file alone, so that callers elsewhere need not know it.
+// with its kind's weight: the classic form's mobility (the tapered form counts the same
+// squares in attack_counts). Inlined into the functions below, each built once with the
+// population-count instruction and once without (the loader picks the copy the processor
+// can run): the choice is made in this file alone, so that callers elsewhere need not know it.
 template <class Sum>
 [[gnu::always_inline]] inline void add_mobility(const Board& board, const Term_Weights& t, Color c,
                                                 int sign, Sum& sum) {
@@ -67,8 +68,8 @@ template <class Sum>
             sign * std::popcount(board.queen_attacks(Coord(std::countr_zero(set))) & not_own));
 }
 
-// White's mobility less Black's, one call through the loader's choice for both colours: with
-// the classic weights compiled in, or with the weights given.
+// White's mobility less Black's with the classic weights compiled in, one call through the
+// loader's choice for both colours.
 KV_POPCOUNT_CLONES Pair classic_mobility_difference(const Board& board) {
   Pair_Sum sum;
   add_mobility(board, CLASSIC_EVAL_WEIGHTS.terms, WHITE, 1, sum);
@@ -76,30 +77,10 @@ KV_POPCOUNT_CLONES Pair classic_mobility_difference(const Board& board) {
   return sum.total;
 }
 
-KV_POPCOUNT_CLONES Pair mobility_difference(const Board& board, const Term_Weights& t) {
-  Pair_Sum sum;
-  add_mobility(board, t, WHITE, 1, sum);
-  add_mobility(board, t, BLACK, -1, sum);
-  return sum.total;
-}
-
 KV_POPCOUNT_CLONES Pair mobility_of_colour(const Board& board, const Term_Weights& t, Color c) {
   Pair_Sum sum;
   add_mobility(board, t, c, 1, sum);
   return sum.total;
-}
-
-// Both colours' mobility into the sum (the trace counts each piece's squares).
-[[gnu::always_inline]] inline void add_mobility_difference(const Board& board,
-                                                           const Term_Weights& t, Pair_Sum& sum) {
-  sum.add(&t == &CLASSIC_EVAL_WEIGHTS.terms ? classic_mobility_difference(board)
-                                            : mobility_difference(board, t),
-          1);
-}
-
-inline void add_mobility_difference(const Board& board, const Term_Weights& t, Eval_Trace& trace) {
-  add_mobility(board, t, WHITE, 1, trace);
-  add_mobility(board, t, BLACK, -1, trace);
 }
 
 // Per colour and king square, the shift that brings the colour's second-rank pawns of the
@@ -157,16 +138,23 @@ inline void add_pawn_term(const Board& board, Pawn_Table&, const Term_Weights& t
   trace_pawn_term(board, t, trace);
 }
 
-// The terms both forms have, beside material and the piece-square values: mobility, king
+// The terms both forms have, beside material, the piece-square values and mobility: king
 // shelter, outposts and the pawn structure, White's less Black's.
 template <class Sum>
-[[gnu::always_inline]] inline void add_terms(const Board& board, Pawn_Table& table,
-                                             const Term_Weights& t, Sum& sum) {
-  add_mobility_difference(board, t, sum);
+[[gnu::always_inline]] inline void add_structure_terms(const Board& board, Pawn_Table& table,
+                                                       const Term_Weights& t, Sum& sum) {
   add_king_shelter(board, t, WHITE, 1, sum);
   add_king_shelter(board, t, BLACK, -1, sum);
   sum.add(t.outpost, outpost_sum(board, WHITE) - outpost_sum(board, BLACK));
   add_pawn_term(board, table, t, sum);
+}
+
+// The classic form's terms beside material and the piece-square values, its weights compiled
+// in. The tapered form counts mobility with the pieces' attacks instead (attack_counts).
+[[gnu::always_inline]] inline void add_classic_terms(const Board& board, Pawn_Table& table,
+                                                     Pair_Sum& sum) {
+  sum.add(classic_mobility_difference(board), 1);
+  add_structure_terms(board, table, CLASSIC_EVAL_WEIGHTS.terms, sum);
 }
 
 constexpr bitboard FILE_A = 0x0101010101010101ULL;
@@ -199,9 +187,121 @@ void add_passed_pawn_terms(const Board& board, const Term_Weights& t, Color c, i
   }
 }
 
-// The tapered form's material and piece-square values, and its terms of the pieces.
+// The tapered form's counts of the colour's attacks, in one pass over its pieces (knights,
+// bishops, rooks and queens, by kind in that order): the mobility, the part of it onto
+// squares enemy pawns attack, and the attacks on the enemy king's zone (its square and the
+// squares next to it), per zone square and by how many pieces attack the zone at all.
+struct Attack_Counts {
+  int mobility[4];
+  int unsafe[4];
+  int zone_squares[4];
+  int zone_attackers;
+  int bishop_own_pawns;  // own pawns on the square colour of each own bishop
+  // Every square the colour attacks (its king and pawns too), and those each kind attacks.
+  bitboard attacked, by_kind[4];
+};
+
+KV_POPCOUNT_CLONES Attack_Counts attack_counts(const Board& board, Color c) {
+  Attack_Counts n{};
+  const bitboard own = board.color_to_board(c);
+  const bitboard not_own = ~own;
+  const bitboard enemy_king = board.kings() & not_own;
+  const bitboard zone = enemy_king ? king_attacks[std::countr_zero(enemy_king)] | enemy_king : 0;
+  const bitboard enemy_pawn_attacks = board.get_pawn_attacks(invert(c));
+  const auto count = [&](int kind, bitboard attacks) {
+    n.attacked |= attacks;
+    n.by_kind[kind] |= attacks;
+    n.mobility[kind] += std::popcount(attacks & not_own);
+    n.unsafe[kind] += std::popcount(attacks & not_own & enemy_pawn_attacks);
+    if (const bitboard attacked = attacks & zone) {
+      n.zone_squares[kind] += std::popcount(attacked);
+      ++n.zone_attackers;
+    }
+  };
+  for (bitboard set = board.knights() & own; set; set &= set - 1)
+    count(0, knight_attacks[std::countr_zero(set)]);
+  const bitboard own_pawns = board.pawns() & own;
+  for (bitboard set = board.bishops() & own; set; set &= set - 1) {
+    const Coord s = Coord(std::countr_zero(set));
+    count(1, board.bishop_attacks(s));
+    n.bishop_own_pawns +=
+        std::popcount(own_pawns & (LIGHT_SQUARES >> s & 1 ? LIGHT_SQUARES : DARK_SQUARES));
+  }
+  for (bitboard set = board.rooks() & own; set; set &= set - 1)
+    count(2, board.rook_attacks(Coord(std::countr_zero(set))));
+  for (bitboard set = board.queens() & own; set; set &= set - 1)
+    count(3, board.queen_attacks(Coord(std::countr_zero(set))));
+  n.attacked |= board.get_pawn_attacks(c);
+  if (const bitboard king = board.kings() & own) n.attacked |= king_attacks[std::countr_zero(king)];
+  return n;
+}
+
+// The colour's threats on the enemy's pieces by the attacked piece's kind (pawn, knight,
+// bishop, rook, queen): attacked by an own pawn, by an own knight or bishop, and attacked
+// while undefended; and the safe checks it could give, by the checking piece's kind.
+struct Threat_Counts {
+  int by_pawn[5], by_minor[5], hanging[5];
+  int safe_checks[4];
+};
+
+KV_POPCOUNT_CLONES Threat_Counts threat_counts(const Board& board, Color c,
+                                               const Attack_Counts& own,
+                                               const Attack_Counts& enemy) {
+  Threat_Counts n{};
+  const bitboard theirs = board.color_to_board(invert(c));
+  const bitboard pawn_attacks = board.get_pawn_attacks(c);
+  const bitboard minor_attacks = own.by_kind[0] | own.by_kind[1];
+  const bitboard hanging = own.attacked & ~enemy.attacked;
+  static constexpr Kind KINDS[5] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN};
+  for (int k = 0; k < 5; k++) {
+    const bitboard pieces = board.by_kind[KINDS[k]] & theirs;
+    n.by_pawn[k] = std::popcount(pieces & pawn_attacks);
+    n.by_minor[k] = std::popcount(pieces & minor_attacks);
+    n.hanging[k] = std::popcount(pieces & hanging);
+  }
+  const bitboard king = board.kings() & theirs;
+  if (!king) return n;
+  const Coord k = Coord(std::countr_zero(king));
+  // A check is safe on a square the enemy does not attack and no own piece holds.
+  const bitboard safe = ~enemy.attacked & ~board.color_to_board(c);
+  const bitboard diagonal = board.bishop_attacks(k), straight = board.rook_attacks(k);
+  const bitboard checks[4] = {knight_attacks[k], diagonal, straight, diagonal | straight};
+  for (int kind = 0; kind < 4; kind++)
+    n.safe_checks[kind] = std::popcount(checks[kind] & own.by_kind[kind] & safe);
+  return n;
+}
+
+// The colour's terms of its pieces' attacks: mobility, the attacks on the enemy king's zone,
+// mobility onto squares enemy pawns attack, own pawns on its bishops' colour, the threats
+// and the safe checks.
 template <class Sum>
-void add_tapered_terms(const Board& board, const Term_Weights& t, Sum& sum) {
+void add_attack_terms(const Board& board, const Term_Weights& t, Color c,
+                      const Attack_Counts (&attacks)[2], int sign, Sum& sum) {
+  const Attack_Counts& n = attacks[c];
+  const Pair* const mobility[4] = {&t.knight_mobility, &t.bishop_mobility, &t.rook_mobility,
+                                   &t.queen_mobility};
+  for (int k = 0; k < 4; k++) {
+    sum.add(*mobility[k], sign * n.mobility[k]);
+    sum.add(t.unsafe_mobility[k], sign * n.unsafe[k]);
+    sum.add(t.king_zone_attacks[k], sign * n.zone_squares[k]);
+  }
+  sum.add(t.king_attackers[std::min(n.zone_attackers, 7)], sign);
+  sum.add(t.bishop_own_pawns, sign * n.bishop_own_pawns);
+  const Threat_Counts threats = threat_counts(board, c, n, attacks[c ^ 1]);
+  for (int k = 0; k < 5; k++) {
+    sum.add(t.pawn_threat[k], sign * threats.by_pawn[k]);
+    sum.add(t.minor_threat[k], sign * threats.by_minor[k]);
+    sum.add(t.hanging[k], sign * threats.hanging[k]);
+  }
+  for (int k = 0; k < 4; k++) sum.add(t.safe_checks[k], sign * threats.safe_checks[k]);
+}
+
+// The tapered form's terms: material and piece-square values, the structure terms both forms
+// have, and its terms of the pieces and their attacks.
+template <class Sum>
+void add_tapered_terms(const Board& board, Pawn_Table& table, const Term_Weights& t, Sum& sum) {
+  const Attack_Counts attacks[2] = {attack_counts(board, WHITE), attack_counts(board, BLACK)};
+  add_structure_terms(board, table, t, sum);
   sum.add(t.tempo, board.to_move == WHITE ? 1 : -1);
   for (int c = WHITE; c <= BLACK; c++) {
     const int sign = c == WHITE ? 1 : -1;
@@ -221,7 +321,15 @@ void add_tapered_terms(const Board& board, const Term_Weights& t, Sum& sum) {
     }
     sum.add(t.rook_open_file, sign * open);
     sum.add(t.rook_half_open_file, sign * half_open);
+    if (const bitboard king = board.kings() & own) {
+      const int file = std::countr_zero(king) & 7;
+      int open_files = 0;
+      for (int f = std::max(file - 1, 0); f <= std::min(file + 1, 7); f++)
+        if (!(own_pawns & (FILE_A << f))) ++open_files;
+      sum.add(t.king_open_files, sign * open_files);
+    }
     add_passed_pawn_terms(board, t, Color(c), sign, sum);
+    add_attack_terms(board, t, Color(c), attacks, sign, sum);
   }
 }
 
@@ -242,10 +350,7 @@ int Eval::blend(Pair p) const {
   return (mg_of(p) * total + eg_of(p) * (TOTAL_MATERIAL - total)) / TOTAL_MATERIAL;
 }
 
-void Eval::trace(Eval_Trace& trace) const {
-  add_terms(board, pawns, weights.terms, trace);
-  add_tapered_terms(board, weights.terms, trace);
-}
+void Eval::trace(Eval_Trace& trace) const { add_tapered_terms(board, pawns, weights.terms, trace); }
 
 Score Eval::evaluate() {
   const bool white_cannot_mate = cannot_mate(WHITE);
@@ -258,11 +363,10 @@ Score Eval::evaluate() {
   Pair_Sum terms;
   int sum;
   if (weights.tapered) {
-    add_terms(board, pawns, weights.terms, terms);
-    add_tapered_terms(board, weights.terms, terms);
+    add_tapered_terms(board, pawns, weights.terms, terms);
     sum = blend(terms.total) + adjustment;
   } else {
-    add_terms(board, pawns, CLASSIC_EVAL_WEIGHTS.terms, terms);
+    add_classic_terms(board, pawns, terms);
     // Phase blend of the board's sums: the opening sums weigh by the material on the board,
     // the endgame sums by what is missing from the initial material. Promotions can push
     // the material past the initial total and make the endgame weight negative; that is

@@ -68,5 +68,14 @@ inline constexpr Weight_Field TERM_WEIGHT_FIELDS[] = {
     KV_WEIGHT_FIELD(passed_enemy_king, 8),
     KV_WEIGHT_FIELD(passed_own_king, 8),
     KV_WEIGHT_FIELD(passed_blocked, 8),
+    KV_WEIGHT_FIELD(king_zone_attacks, 4),
+    KV_WEIGHT_FIELD(king_attackers, 8),
+    KV_WEIGHT_FIELD(pawn_threat, 5),
+    KV_WEIGHT_FIELD(minor_threat, 5),
+    KV_WEIGHT_FIELD(hanging, 5),
+    KV_WEIGHT_FIELD(safe_checks, 4),
+    KV_WEIGHT_FIELD(unsafe_mobility, 4),
+    KV_WEIGHT_FIELD(bishop_own_pawns, 1),
+    KV_WEIGHT_FIELD(king_open_files, 1),
 };
 #undef KV_WEIGHT_FIELD

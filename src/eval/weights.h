@@ -62,6 +62,26 @@ struct Term_Weights {
   Pair passed_enemy_king[8] = {};
   Pair passed_own_king[8] = {};
   Pair passed_blocked[8] = {};
+  // Attacks on the enemy king's zone (its square and the squares next to it): per zone
+  // square each knight, bishop, rook or queen attacks, by kind; and by how many of those
+  // pieces attack the zone at all (seven or more counting as seven).
+  Pair king_zone_attacks[4] = {};
+  Pair king_attackers[8] = {};
+  // Threats on enemy pieces, by the attacked piece's kind (pawn, knight, bishop, rook,
+  // queen): attacked by an own pawn, attacked by an own knight or bishop, and attacked by
+  // any own piece while no enemy piece defends it.
+  Pair pawn_threat[5] = {};
+  Pair minor_threat[5] = {};
+  Pair hanging[5] = {};
+  // Checks the colour's knights, bishops, rooks and queens could give on squares the enemy
+  // does not attack (by kind).
+  Pair safe_checks[4] = {};
+  // Mobility onto squares an enemy pawn attacks, per square, by kind (knight, bishop, rook,
+  // queen); per own pawn on the square colour of each own bishop; per file at or next to the
+  // king's without own pawns.
+  Pair unsafe_mobility[4] = {};
+  Pair bishop_own_pawns = 0;
+  Pair king_open_files = 0;
 
   bool operator==(const Term_Weights&) const = default;
 };

@@ -1,13 +1,14 @@
 // The tapered form of the evaluation and its trace: the trace's counts weighed by the record
 // are the evaluation, for the classic weights moved into the tapered form and for arbitrary
 // ones; a mirrored position scores the same; the classic weights in that form score as the
-// classic evaluation but for the rounding of the blend; the table of fields covers the
-// record.
+// classic evaluation but for the rounding of the blend; the attack terms count what the
+// pieces attack; the table of fields covers the record.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "eval/eval.h"
@@ -96,6 +97,59 @@ TEST(TaperedEvalTest, ClassicWeightsTaperedScoreAsTheClassicEvaluation) {
     // alone: the integer divisions may round one apart.
     EXPECT_LE(std::abs(classic - as_tapered), 1) << b.to_fen();
   }
+}
+
+// One weight's count in the trace of a position: White's count less Black's.
+int traced_count(const std::string& fen, const std::string& field, int offset) {
+  const Eval_Weights& w = tuned_eval_weights();
+  Own_Pawn_Table pawns;
+  Eval_Trace trace(w.terms);
+  Eval(Board::from_fen(fen, false), pawns.table, w).trace(trace);
+  for (const Weight_Field& f : TERM_WEIGHT_FIELDS)
+    if (f.name == field) return trace.counts[f.index + offset];
+  ADD_FAILURE() << "no field " << field;
+  return 0;
+}
+
+TEST(TaperedEvalTest, AttackTermsCountWhatThePiecesAttack) {
+  // Kinds: knight, bishop, rook, queen for the attacks, checks and mobility; pawn first for
+  // the threats.
+  struct Case {
+    const char* fen;
+    const char* field;
+    int offset, count;
+  } const cases[] = {
+      // The rook attacks the knight, which nothing defends; a pawn defending it makes it safe.
+      {"4k3/8/8/3n4/8/8/8/3RK3 w - - 0 1", "hanging", 1, 1},
+      {"4k3/8/4p3/3n4/8/8/8/3RK3 w - - 0 1", "hanging", 1, 0},
+      // The pawn attacks the knight: a pawn threat, and the knight hangs.
+      {"4k3/8/8/2n5/1P6/8/8/4K3 w - - 0 1", "pawn_threat", 1, 1},
+      {"4k3/8/8/2n5/1P6/8/8/4K3 w - - 0 1", "hanging", 1, 1},
+      // The knight attacks the pawn on c3 and steps onto d2, which that pawn attacks.
+      {"4k3/8/8/8/8/2p5/8/1N2K3 w - - 0 1", "minor_threat", 0, 1},
+      {"4k3/8/8/8/8/2p5/8/1N2K3 w - - 0 1", "unsafe_mobility", 0, 1},
+      {"4k3/8/8/8/8/2p5/8/1N2K3 w - - 0 1", "knight_mobility", 0, 3},
+      // Ra8+ is safe until a bishop guards a8; Kg1 is never a check square of its own rook.
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "safe_checks", 2, 1},
+      {"4k3/8/8/3b4/8/8/8/R3K3 w - - 0 1", "safe_checks", 2, 0},
+      // The knight on f5 checks from e7 and h6, neither guarded, and attacks g7 of the
+      // king's zone; Black has no piece near White's king.
+      {"6k1/8/8/5N2/8/8/8/6K1 w - - 0 1", "safe_checks", 0, 2},
+      {"6k1/8/8/5N2/8/8/8/6K1 w - - 0 1", "king_zone_attacks", 0, 1},
+      {"6k1/8/8/5N2/8/8/8/6K1 w - - 0 1", "king_attackers", 1, 1},
+      {"6k1/8/8/5N2/8/8/8/6K1 w - - 0 1", "king_attackers", 0, -1},
+      // A queen and a rook on the zone of the king on g8: two attackers.
+      {"6k1/8/8/8/8/8/7Q/5RK1 w - - 0 1", "king_attackers", 2, 1},
+      {"6k1/8/8/8/8/8/7Q/5RK1 w - - 0 1", "king_zone_attacks", 2, 2},
+      {"6k1/8/8/8/8/8/7Q/5RK1 w - - 0 1", "king_zone_attacks", 3, 2},
+      // The bishop on c1 stands on the dark squares with the pawn on b2, not the one on a2.
+      {"4k3/8/8/8/8/8/PP6/2B1K3 w - - 0 1", "bishop_own_pawns", 0, 1},
+      // No own pawn on h for the king on g1; none on d, e or f for the king on e8.
+      {"4k3/8/8/8/8/8/5PP1/6K1 w - - 0 1", "king_open_files", 0, -2},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(traced_count(c.fen, c.field, c.offset), c.count)
+        << c.fen << " " << c.field << "[" << c.offset << "]";
 }
 
 TEST(TaperedEvalTest, FieldsCoverTheRecordInOrder) {
