@@ -3,6 +3,7 @@
 // aspiration window at the root, pondering and analysis, and the lengthening of the
 // principal variation from the table.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iomanip>
 #include <iostream>
@@ -89,6 +90,12 @@ void Search_Engine::begin_search(const Board& b) {
 void Search_Engine::take_rules(Rule_Set_Id id) {
   const Rule_Set& set = rule_set(id);
   rules = set.search;
+  if (rules.lmr_by_depth_and_move)
+    for (int d = 0; d < 64; ++d)
+      for (int i = 0; i < 64; ++i)
+        lmr_table[d][i] = d == 0 ? 0
+                                 : uint8(rules.lmr_base / 100.0 + std::log(d) * std::log(i + 1) /
+                                                                      (rules.lmr_divisor / 100.0));
   if (!(set.eval == weights)) {
     clear_pawn_table(*pawns);
     weights = set.eval;

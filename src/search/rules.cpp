@@ -15,6 +15,8 @@ Search_Rules tuned_search_rules() {
   r.static_null_depth = 4;
   // 3. Late-move pruning at depth 3 and less (+67 +- 42 Elo, 194 games).
   r.late_move_pruning_depth = 3;
+  // 4. Late-move reductions by depth and move number (+48 +- 34 Elo, 239 games).
+  r.lmr_by_depth_and_move = true;
   return r;
 }
 

@@ -28,6 +28,15 @@ struct Search_Rules {
   int late_move_pruning_depth = 0;
   int late_move_pruning_base = 3;
 
+  // Late-move reductions: a late move (list index 4 on) at depth 3 and more that neither
+  // evades nor gives check nor promotes to a queen is searched one ply shallower first. With
+  // lmr_by_depth_and_move a quiet one is reduced by lmr_base/100 + ln(depth) * ln(index + 1)
+  // / (lmr_divisor/100) plies, one less in the principal variation, for a killer and for a
+  // move of good history, one more for a move that was never best.
+  bool lmr_by_depth_and_move = false;
+  int lmr_base = 75;
+  int lmr_divisor = 225;
+
   // Quiescence: a stand-pat score this far below alpha ends the node at once. With
   // qsearch_evasions a side in check does not stand pat but searches every evasion.
   int delta_margin = 975;

@@ -265,10 +265,16 @@ class Search_Engine {
   enum Pruning { SEARCH_MOVE, PRUNE_MOVE, RAZOR_NODE };
   Pruning futility(const Board& b, const Move& m, int depth, int material, Score alpha);
   // The score of the move at list index i leading to child (depth d after extension): the
-  // full window for the first move, a null window (reduced when reducible) for the others,
-  // widened again when the score falls inside the window.
-  Score search_move(const Board& child, int i, int depth, int d, int ply, bool reducible,
-                    Move_Vector& v, Score alpha, Score beta);
+  // full window for the first move, a null window (first reduction plies shallower) for the
+  // others, widened again when the score falls inside the window.
+  Score search_move(const Board& child, int i, int d, int reduction, int ply, Move_Vector& v,
+                    Score alpha, Score beta);
+  // The plies a reducible late move m (list index i) of a node of this depth is reduced by:
+  // one, or with the rules' table by depth and move number, less in the principal variation
+  // and for killers and moves of good history (0: not reduced).
+  int late_move_reduction(int depth, int i, const Move& m, int ply, bool pv_node) const;
+  // The rules' reductions by depth and list index, filled when a search takes its rules.
+  uint8 lmr_table[64][64] = {};
   // The extension of move m of b at this ply, added to the statistic.
   int compute_extension(const Board& b, const Move& m, int ply);
   int extension(bool in_check, const Move& m, int ply) const;

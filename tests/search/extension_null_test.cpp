@@ -81,4 +81,50 @@ TEST_F(Node_Rules, LateQuietMovesAreReduced) {
   EXPECT_EQ(record().lmr, 0u);
 }
 
+TEST_F(Node_Rules, TunedReductionsGrowWithDepthAndMoveNumber) {
+  const Board b = position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+  const Move quiet = move_of(b, "d2d3"), other = move_of(b, "b1c3"), capture = move_of(b, "f3e5");
+  const auto reduction = [&](int depth, int i, const Move& m, bool pv_node) {
+    return parts().late_move_reduction(depth, i, m, 1, pv_node);
+  };
+  // The classic rules reduce every late move by one ply, at any depth.
+  for (const int depth : {3, 10, 40})
+    for (const int i : {4, 20, 60}) EXPECT_EQ(reduction(depth, i, quiet, false), 1) << depth;
+
+  // The tuned table is filled when a search takes the rules.
+  change_settings([](Search_Settings& s) { s.rules = RULES_TUNED; });
+  Move_Vector pv;
+  search_to(b, 2, pv);
+  Ordering_Tables& o = parts().ordering();
+  o.clear();
+  o.killers[1] = other;
+  o.history[other.from][other.to].moves = 1;
+  o.history[quiet.from][quiet.to].moves = 100;
+  o.history_max = 100;
+  const Move never = move_of(b, "a2a3");
+  for (int depth = 3; depth < 64; ++depth) {
+    for (int i = 4; i < 64; ++i) {
+      const int r = reduction(depth, i, never, false);
+      // The reduced search keeps at least one ply, and reduces no less deeper or later.
+      EXPECT_GE(r, 0);
+      EXPECT_LE(r, depth - 2) << depth << " " << i;
+      if (depth > 3) {
+        EXPECT_GE(r, reduction(depth - 1, i, never, false)) << depth << " " << i;
+      }
+      if (i > 4) {
+        EXPECT_GE(r, reduction(depth, i - 1, never, false)) << depth << " " << i;
+      }
+      // Less in the principal variation; a capture keeps the one ply.
+      EXPECT_LE(reduction(depth, i, never, true), r);
+      EXPECT_EQ(reduction(depth, i, capture, false), 1);
+    }
+  }
+  EXPECT_GE(reduction(20, 40, quiet, false), 3);
+  EXPECT_LT(reduction(20, 40, quiet, true), reduction(20, 40, quiet, false));
+  // A move that was never best is reduced more than one that often was, a killer less.
+  EXPECT_EQ(reduction(20, 40, never, false), reduction(20, 40, quiet, false) + 2);
+  o.history[other.from][other.to].moves = 0;
+  EXPECT_EQ(reduction(20, 40, other, false), reduction(20, 40, never, false) - 1);
+}
+
 }  // namespace
