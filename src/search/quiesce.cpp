@@ -59,10 +59,6 @@ Score Search_Engine::quiesce(const Board& b, Score alpha, Score beta) {
   for (; j < count; ++j) {
     const Move m = next_best(moves, scores, j);
     if (scores[j] < 0) break;  // losing captures, and everything after them
-    // Tuned: a capture whose gain leaves the stand-pat score too far short of alpha.
-    if (rules.qsearch_capture_margin > 0 && m.promote == NULL_KIND &&
-        e + scores[j] + rules.qsearch_capture_margin <= alpha)
-      continue;
     Board copy = b;
     if (!copy.apply(m)) continue;
     __builtin_prefetch(&pawns->entries[pawn_slot(copy.pawn_hash)]);

@@ -17,9 +17,6 @@ Search_Rules tuned_search_rules() {
   r.late_move_pruning_depth = 3;
   // 4. Late-move reductions by depth and move number (+48 +- 34 Elo, 239 games).
   r.lmr_by_depth_and_move = true;
-  // 5. Exchange pruning near the horizon and of hopeless captures in quiescence (candidate).
-  r.see_pruning_depth = 3;
-  r.qsearch_capture_margin = 200;
   return r;
 }
 

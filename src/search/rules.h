@@ -28,12 +28,6 @@ struct Search_Rules {
   int late_move_pruning_depth = 0;
   int late_move_pruning_base = 3;
 
-  // Exchange pruning: at depth see_pruning_depth and less (0: never), outside the principal
-  // variation and out of check, a capture that gives no check and loses more than
-  // see_pruning_margin a ply by its exchange is not searched (the first legal move excepted).
-  int see_pruning_depth = 0;
-  int see_pruning_margin = 100;
-
   // Late-move reductions: a late move (list index 4 on) at depth 3 and more that neither
   // evades nor gives check nor promotes to a queen is searched one ply shallower first. With
   // lmr_by_depth_and_move a quiet one is reduced by lmr_base/100 + ln(depth) * ln(index + 1)
@@ -47,9 +41,6 @@ struct Search_Rules {
   // qsearch_evasions a side in check does not stand pat but searches every evasion.
   int delta_margin = 975;
   bool qsearch_evasions = false;
-  // With a margin above 0, a capture whose exchange gain leaves the stand-pat score at least
-  // this far short of alpha is not searched.
-  int qsearch_capture_margin = 0;
 };
 
 // A rule set: its name, as the Rules option shows it, and the records of both layers.

@@ -289,14 +289,6 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
         m.promote == NULL_KIND && alpha > -MATE_BOUND && !gives_check())
       continue;
 
-    // 6.3b Exchange pruning (candidate): near the horizon, outside the principal variation, a
-    // capture that loses more than a margin a ply by its exchange is not searched.
-    if (depth <= rules.see_pruning_depth && !pv_node && !in_check && legal > 1 &&
-        m.is_capture() && m.promote == NULL_KIND) {
-      const int threshold = -rules.see_pruning_margin * depth;  // pruned when the gain is less
-      if (see_within(b, m, threshold - 1, threshold) < threshold && !gives_check()) continue;
-    }
-
     // 6.4 Principal variation search: the first move with the full window, the others with
     // a null window first; late moves reduced (tuned: by depth and move number, +48 +- 34
     // Elo).

@@ -81,45 +81,6 @@ TEST_F(Node_Rules, LateQuietMovesAreReduced) {
   EXPECT_EQ(record().lmr, 0u);
 }
 
-TEST_F(Node_Rules, ExchangePruningSkipsLosingCapturesNearTheHorizon) {
-  // White's queen can take a pawn guarded by a pawn, an exchange that loses 775. Every move
-  // fails low against the window, futility is kept out of the way by its margins, and so
-  // only exchange pruning skips the capture: outside the principal variation, at the rules'
-  // depths, when the loss is more than the margin a ply.
-  const Board b = position("4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1");
-  struct Case {
-    int pruning_depth;
-    int margin;
-    int depth;
-    bool pv_node;
-    bool fewer;
-  } cases[] = {
-      {3, 100, 2, false, true},   // pruned
-      {3, 100, 3, false, true},   // 775 is more than 100 a ply at depth 3
-      {3, 300, 3, false, false},  // but not more than 300 a ply
-      {1, 100, 2, false, false},  // beyond the rules' depth
-      {3, 100, 2, true, false},   // the principal variation searches it
-  };
-  for (const Case& c : cases) {
-    Search_Engine::counter nodes[2];
-    for (int on = 0; on < 2; ++on) {
-      engine->reset();
-      Search_Rules& r = parts().rules();
-      r = Search_Rules{};
-      r.futility_margin = r.extended_futility_margin = r.razor_margin = 20000;
-      r.see_pruning_depth = on ? c.pruning_depth : 0;
-      r.see_pruning_margin = c.margin;
-      Move_Vector pv;
-      const Score alpha = 1500, beta = c.pv_node ? 3000 : 1501;
-      EXPECT_LE(parts().search(b, c.depth, 1, pv, alpha, beta, false), alpha) << c.depth;
-      nodes[on] = record().nodes + record().qnodes;
-    }
-    EXPECT_EQ(nodes[1] < nodes[0], c.fewer) << c.pruning_depth << " " << c.margin << " "
-                                             << c.depth << " " << c.pv_node << ": " << nodes[1]
-                                             << " " << nodes[0];
-  }
-}
-
 TEST_F(Node_Rules, TunedReductionsGrowWithDepthAndMoveNumber) {
   const Board b = position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
   const Move quiet = move_of(b, "d2d3"), other = move_of(b, "b1c3"), capture = move_of(b, "f3e5");

@@ -125,32 +125,6 @@ TEST_F(Quiescence, StandPatAndCaptures) {
   EXPECT_EQ(record().qnodes, 1u);  // the losing capture is never searched
 }
 
-TEST_F(Quiescence, TunedRulesSkipHopelessCaptures) {
-  // White can take an undefended pawn (a gain of 100). With a margin of 200 the capture is
-  // searched only while the stand pat plus its gain plus the margin stays above alpha.
-  const Board b = position("4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1");
-  const Score e = Eval(b).evaluate();
-  struct Case {
-    int margin;
-    int below;  // alpha above the stand pat
-    Search_Engine::counter qnodes;
-  } cases[] = {
-      {0, 300, 2},    // the classic rules search it
-      {200, 299, 2},  // one short of the sum: searched
-      {200, 300, 1},  // the sum reaches alpha no more: skipped
-  };
-  for (const Case& c : cases) {
-    parts().rules().qsearch_capture_margin = c.margin;
-    record().qnodes = 0;
-    const Score alpha = Score(e + c.below);
-    const Score s = parts().quiesce(b, alpha, Score(alpha + 1));
-    EXPECT_EQ(record().qnodes, c.qnodes) << c.margin << " " << c.below;
-    if (c.qnodes == 1) {
-      EXPECT_EQ(s, alpha) << c.margin << " " << c.below;
-    }
-  }
-}
-
 TEST_F(Quiescence, QuietQueenPromotionIsTried) {
   const Board b = position("4k3/P7/8/8/8/8/8/4K3 w - - 0 1");
   record().qnodes = 0;
