@@ -17,8 +17,6 @@ Search_Rules tuned_search_rules() {
   r.late_move_pruning_depth = 3;
   // 4. Late-move reductions by depth and move number (+48 +- 34 Elo, 239 games).
   r.lmr_by_depth_and_move = true;
-  // 6. The null move only where the static evaluation reaches beta (candidate).
-  r.null_move_needs_eval_above_beta = true;
   return r;
 }
 

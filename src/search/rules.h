@@ -22,10 +22,6 @@ struct Search_Rules {
   int static_null_depth = 0;
   int static_null_margin = 100;
 
-  // With null_move_needs_eval_above_beta, the null move is tried only where the static
-  // evaluation reaches beta.
-  bool null_move_needs_eval_above_beta = false;
-
   // Late-move pruning: at depth late_move_pruning_depth and less (0: never), outside the
   // principal variation and out of check, a quiet move that gives no check is not searched
   // once more than late_move_pruning_base + depth * depth moves were.

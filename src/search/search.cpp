@@ -219,8 +219,7 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
   }
 
   // 4. Null move: if passing still fails high, so would the best move.
-  if (null_ok && !in_check && std::popcount(b.occupied) > 11 &&
-      (!rules.null_move_needs_eval_above_beta || Eval(b, *pawns, weights).evaluate() >= beta)) {
+  if (null_ok && !in_check && std::popcount(b.occupied) > 11) {
     const Score s = null_move_score(b, depth, ply, beta);
     if (s >= beta) {
       ++record_.null;

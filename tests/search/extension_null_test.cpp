@@ -67,38 +67,6 @@ TEST_F(Node_Rules, NullMoveNeedsTwelvePiecesAndNoCheck) {
   }
 }
 
-TEST_F(Node_Rules, NullMoveWhereTheEvaluationReachesBeta) {
-  // White is a queen ahead. A null move tried at the node changes its node count against
-  // the same search with null moves forbidden at the node; with the rule it is tried only
-  // when the static evaluation reaches beta.
-  const Board b = position("4k3/ppp5/8/8/8/8/PPPPPPQ1/4K3 w - - 0 1");
-  const Score e = Eval(b).evaluate();
-  struct Case {
-    bool rule;
-    int beta_above_eval;
-    bool tried;
-  } cases[] = {
-      {false, 200, true},  // without the rule, even below beta
-      {true, 200, false},
-      {true, 1, false},
-      {true, 0, true},  // reaching beta is enough
-      {true, -200, true},
-  };
-  for (const Case& c : cases) {
-    Search_Engine::counter nodes[2];
-    for (int null_ok = 0; null_ok < 2; ++null_ok) {
-      engine->reset();
-      parts().rules().null_move_needs_eval_above_beta = c.rule;
-      Move_Vector pv;
-      const Score beta = Score(e + c.beta_above_eval);
-      parts().search(b, 4, 1, pv, Score(beta - 1), beta, null_ok == 1);
-      nodes[null_ok] = record().nodes + record().qnodes;
-    }
-    EXPECT_EQ(nodes[1] != nodes[0], c.tried) << c.rule << " " << c.beta_above_eval << ": "
-                                              << nodes[1] << " " << nodes[0];
-  }
-}
-
 TEST_F(Node_Rules, LateQuietMovesAreReduced) {
   // A quiet middlegame position searched at depth 3 with a window the late moves fail
   // low against: some are settled by the reduced search alone.
