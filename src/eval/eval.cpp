@@ -197,17 +197,21 @@ struct Attack_Counts {
   int zone_squares[4];
   int zone_attackers;
   int bishop_own_pawns;  // own pawns on the square colour of each own bishop
-  // Every square the colour attacks (its king and pawns too), and those each kind attacks.
-  bitboard attacked, by_kind[4];
+  // Every square the colour attacks (its king and pawns too), those each kind attacks, and
+  // those its pawns attack.
+  bitboard attacked, by_kind[4], pawn_attacks;
 };
 
-KV_POPCOUNT_CLONES Attack_Counts attack_counts(const Board& board, Color c) {
+// pawn_attacks: the squares each colour's pawns attack, worked out once for both colours.
+KV_POPCOUNT_CLONES Attack_Counts attack_counts(const Board& board, Color c,
+                                               const bitboard (&pawn_attacks)[2]) {
   Attack_Counts n{};
+  n.pawn_attacks = pawn_attacks[c];
   const bitboard own = board.color_to_board(c);
   const bitboard not_own = ~own;
   const bitboard enemy_king = board.kings() & not_own;
   const bitboard zone = enemy_king ? king_attacks[std::countr_zero(enemy_king)] | enemy_king : 0;
-  const bitboard enemy_pawn_attacks = board.get_pawn_attacks(invert(c));
+  const bitboard enemy_pawn_attacks = pawn_attacks[invert(c)];
   const auto count = [&](int kind, bitboard attacks) {
     n.attacked |= attacks;
     n.by_kind[kind] |= attacks;
@@ -231,7 +235,7 @@ KV_POPCOUNT_CLONES Attack_Counts attack_counts(const Board& board, Color c) {
     count(2, board.rook_attacks(Coord(std::countr_zero(set))));
   for (bitboard set = board.queens() & own; set; set &= set - 1)
     count(3, board.queen_attacks(Coord(std::countr_zero(set))));
-  n.attacked |= board.get_pawn_attacks(c);
+  n.attacked |= n.pawn_attacks;
   if (const bitboard king = board.kings() & own) n.attacked |= king_attacks[std::countr_zero(king)];
   return n;
 }
@@ -249,7 +253,7 @@ KV_POPCOUNT_CLONES Threat_Counts threat_counts(const Board& board, Color c,
                                                const Attack_Counts& enemy) {
   Threat_Counts n{};
   const bitboard theirs = board.color_to_board(invert(c));
-  const bitboard pawn_attacks = board.get_pawn_attacks(c);
+  const bitboard pawn_attacks = own.pawn_attacks;
   const bitboard minor_attacks = own.by_kind[0] | own.by_kind[1];
   const bitboard hanging = own.attacked & ~enemy.attacked;
   static constexpr Kind KINDS[5] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN};
@@ -300,7 +304,9 @@ void add_attack_terms(const Board& board, const Term_Weights& t, Color c,
 // have, and its terms of the pieces and their attacks.
 template <class Sum>
 void add_tapered_terms(const Board& board, Pawn_Table& table, const Term_Weights& t, Sum& sum) {
-  const Attack_Counts attacks[2] = {attack_counts(board, WHITE), attack_counts(board, BLACK)};
+  const bitboard pawn_attacks[2] = {board.get_pawn_attacks(WHITE), board.get_pawn_attacks(BLACK)};
+  const Attack_Counts attacks[2] = {attack_counts(board, WHITE, pawn_attacks),
+                                    attack_counts(board, BLACK, pawn_attacks)};
   add_structure_terms(board, table, t, sum);
   sum.add(t.tempo, board.to_move == WHITE ? 1 : -1);
   for (int c = WHITE; c <= BLACK; c++) {
