@@ -185,7 +185,12 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
     score = lines.score[0];
     if (lines.stopped && lines.found < wanted && i > 1) break;
 
-    // 6. A completed iteration: counted, its scores kept, its lines shown.
+    // 6. A completed iteration: counted, its scores kept, its lines shown; how long its
+    // best move has stood.
+    if (completed_lines > 0 && completed_pv[0].count > 0 && pv.moves[0] == completed_pv[0].moves[0])
+      ++record_.best_move_stood;
+    else
+      record_.best_move_stood = 0;
     complete_iteration(b, i, lines, previous);
 
     // 7. The end: the clock or the input stopped it, or it found a mate as short as the one
@@ -202,8 +207,14 @@ Score Search_Engine::iterative_deepening(const Board& b, int depth, Move_Vector&
 bool Search_Engine::time_for_iteration() const {
   if ((controls_.mode != CONVENTIONAL && controls_.mode != ICS) || record_.deadline <= 0)
     return true;
-  const clock_ms_t left = record_.deadline - clock_ms();
-  return left >= 0 && double(left) >= 0.2 * double(record_.allocated_time);
+  const clock_ms_t now = clock_ms();
+  const clock_ms_t left = record_.deadline - now;
+  if (!rules.flexible_time)
+    return left >= 0 && double(left) >= 0.2 * double(record_.allocated_time);
+  // A new best move asks for more time, one that stood for three iterations for less.
+  const int stood = record_.best_move_stood;
+  const double share = stood == 0 ? 1.0 : stood >= 3 ? 0.5 : 0.7;
+  return left > 0 && double(now - record_.start_time) < share * double(record_.allocated_time);
 }
 
 void Search_Engine::begin_iteration(int depth) {

@@ -17,6 +17,8 @@ Search_Rules tuned_search_rules() {
   r.late_move_pruning_depth = 3;
   // 4. Late-move reductions by depth and move number (+48 +- 34 Elo, 239 games).
   r.lmr_by_depth_and_move = true;
+  // 5. Time use that finishes iterations and spends more when the best move changes.
+  r.flexible_time = true;
   return r;
 }
 

@@ -37,6 +37,12 @@ struct Search_Rules {
   int lmr_base = 75;
   int lmr_divisor = 225;
 
+  // Time use under a clock: with flexible_time a search may run on to three times its
+  // allocation (at most a quarter of the clock) to finish an iteration, and it begins a
+  // new iteration only within the first part of the allocation: more of it when the best
+  // move changed in the last iteration, less once it has stood for several.
+  bool flexible_time = false;
+
   // Quiescence: a stand-pat score this far below alpha ends the node at once. With
   // qsearch_evasions a side in check does not stand pat but searches every evasion.
   int delta_margin = 975;

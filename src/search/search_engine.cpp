@@ -182,7 +182,8 @@ void Search_Engine::new_deadline() {
   KV_ASSERT(settings_.err != nullptr);
   record_.interrupted = false;
   record_.start_time = clock_ms();
-  const Time_Budget budget = allocate_time(controls_, record_.start_time, *settings_.err);
+  const Time_Budget budget =
+      allocate_time(controls_, record_.start_time, *settings_.err, rules.flexible_time);
   record_.allocated_time = budget.allocated;
   record_.deadline = budget.deadline;
   record_.iteration_node_budget = budget.iteration_nodes;

@@ -49,6 +49,8 @@ struct Search_Record {
   counter searched_nodes = 0;
   counter iteration_nodes[MAX_DEPTH + 1] = {};
   clock_ms_t iteration_time[MAX_DEPTH + 1] = {};
+  // The completed iterations in a row, before the last, whose best move the last kept.
+  int best_move_stood = 0;
 
   // The root, how many legal moves it has, how many of them the current iteration has
   // begun, and the one it searches now; the root moves this pass leaves out (the lines

@@ -1,6 +1,7 @@
 // The time allocation of a search, and the names of the time modes.
 #include "search/time_control.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -21,7 +22,8 @@ const char* mode_name(int32 mode) {
   }
 }
 
-Time_Budget allocate_time(const Time_Control& c, clock_ms_t now, std::ostream& trace) {
+Time_Budget allocate_time(const Time_Control& c, clock_ms_t now, std::ostream& trace,
+                          bool flexible) {
   Time_Budget budget;
   if (c.mode == UNLIMITED) return budget;
   if (c.mode == EXACT || c.fixed_time >= 0) {
@@ -43,5 +45,8 @@ Time_Budget allocate_time(const Time_Control& c, clock_ms_t now, std::ostream& t
     budget.allocated = (clock_ms_t(c.time_remaining) - 1) / 25;
   }
   budget.deadline = now + budget.allocated;
+  if (flexible && c.time_remaining > 0)
+    budget.deadline = now + std::max(budget.allocated, std::min(3 * budget.allocated,
+                                                                clock_ms_t(c.time_remaining) / 4));
   return budget;
 }

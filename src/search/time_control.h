@@ -40,4 +40,7 @@ struct Time_Budget {
 // The budget of a search under the controls c that starts at now. A clock with moves to
 // the next control is shared among them (and five more), traced on trace; a clock without
 // takes a twenty-fifth; a fixed time is the budget itself.
-Time_Budget allocate_time(const Time_Control& c, clock_ms_t now, std::ostream& trace);
+// With flexible, a clock's deadline lies up to three times the budget ahead (at most a
+// quarter of the clock, never less than the budget), for finishing an iteration.
+Time_Budget allocate_time(const Time_Control& c, clock_ms_t now, std::ostream& trace,
+                          bool flexible = false);
