@@ -78,16 +78,22 @@ struct Allocation_Case {
   int32 moves_remaining;
   clock_ms_t allocated;
   const char* trace;
+  // The deadline's distance from the start under the tuned rules' flexible time use.
+  clock_ms_t flexible_deadline;
 };
 
 TEST(Time_Allocation, ConventionalBudgets) {
   const Allocation_Case cases[] = {
-      {60000, 40, 1333, "time_remaining: 60000\nmoves_remaining: 40\ntime allocated: 1333\n"},
-      {60000, 0, 2399, ""},
-      {60000, -1, 2399, ""},
-      {0, -1, 0, ""},
-      {0, 40, 0, "time_remaining: 0\nmoves_remaining: 40\ntime allocated: 0\n"},
-      {1, 1, 0, "time_remaining: 1\nmoves_remaining: 1\ntime allocated: 0\n"},
+      {60000, 40, 1333, "time_remaining: 60000\nmoves_remaining: 40\ntime allocated: 1333\n",
+       3999},
+      {60000, 0, 2399, "", 7197},
+      {60000, -1, 2399, "", 7197},
+      {0, -1, 0, "", 0},
+      {0, 40, 0, "time_remaining: 0\nmoves_remaining: 40\ntime allocated: 0\n", 0},
+      {1, 1, 0, "time_remaining: 1\nmoves_remaining: 1\ntime allocated: 0\n", 0},
+      // The last move before the control: three budgets would be half the clock.
+      {2000, 1, 333, "time_remaining: 2000\nmoves_remaining: 1\ntime allocated: 333\n", 500},
+      {100, 0, 3, "", 9},
   };
   for (const Allocation_Case& c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -103,6 +109,9 @@ TEST(Time_Allocation, ConventionalBudgets) {
     EXPECT_EQ(t.deadline, 1000 + c.allocated);
     EXPECT_EQ(t.iteration_nodes, 0u);
     EXPECT_EQ(trace.str(), c.trace);
+    const Time_Budget flexible = allocate_time(controls, 1000, trace, true);
+    EXPECT_EQ(flexible.allocated, c.allocated);
+    EXPECT_EQ(flexible.deadline, 1000 + c.flexible_deadline);
   }
 }
 
