@@ -19,6 +19,8 @@ Search_Rules tuned_search_rules() {
   r.lmr_by_depth_and_move = true;
   // 5. Time use that finishes iterations and spends more when the best move changes.
   r.flexible_time = true;
+  // 6. Internal iterative reduction at depth 4 and more.
+  r.iir_depth = 4;
   return r;
 }
 

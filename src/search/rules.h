@@ -22,6 +22,10 @@ struct Search_Rules {
   int static_null_depth = 0;
   int static_null_margin = 100;
 
+  // Internal iterative reduction: at depth iir_depth and more (0: never), a node whose
+  // position has no move in the table is searched a ply shallower.
+  int iir_depth = 0;
+
   // Late-move pruning: at depth late_move_pruning_depth and less (0: never), outside the
   // principal variation and out of check, a quiet move that gives no check is not searched
   // once more than late_move_pruning_base + depth * depth moves were.

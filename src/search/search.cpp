@@ -49,7 +49,9 @@ Score Search_Engine::search_with_memory(const Board& b, int depth, int ply, Move
     __builtin_prefetch(
         &tt[(b.hash ^ zobrist_side_key ^ zobrist_en_passant_keys[b.en_passant_square & 63]) &
             tt_mask]);
+  Move table_move = NULL_MOVE;
   if (TT_Entry e; tt_lookup(b, e)) {
+    table_move = e.best_move;
     if (e.depth >= depth && b.half_move_clock <= 89 && repetitions_.count(b, ply) == 0) {
       int t = e.score;
       if (t > MATE_BOUND)
@@ -70,6 +72,9 @@ Score Search_Engine::search_with_memory(const Board& b, int depth, int ply, Move
     }
   }
   if (alpha >= beta) return alpha;
+  // 2a. Internal iterative reduction (tuned): with no move from the table, a ply shallower,
+  // and stored as such.
+  if (rules.iir_depth > 0 && depth >= rules.iir_depth && table_move == NULL_MOVE) --depth;
 
   // 3. The node itself, with its position on the search line meanwhile.
   repetitions_.line_push(b);
