@@ -127,4 +127,33 @@ TEST_F(Node_Rules, TunedReductionsGrowWithDepthAndMoveNumber) {
   EXPECT_EQ(reduction(20, 40, other, false), reduction(20, 40, never, false) - 1);
 }
 
+TEST_F(Node_Rules, TunedNodesWithoutATableMoveSearchAPlyShallower) {
+  // The node's table entry shows the depth it was searched to: a ply less under the tuned
+  // rules from depth 4 on when the table had no move for it, the full depth once it has one.
+  const Board b = position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+  struct Case {
+    Rule_Set_Id rules;
+    int depth;
+    int first, second;  // the depths stored by a first search and by one more after it
+  } cases[] = {
+      {RULES_CLASSIC, 5, 5, 5},
+      {RULES_TUNED, 3, 3, 3},
+      {RULES_TUNED, 4, 3, 4},
+      {RULES_TUNED, 6, 5, 6},
+  };
+  for (const Case& c : cases) {
+    engine->reset();
+    parts().rules() = rule_set(c.rules).search;
+    for (const int expected : {c.first, c.second}) {
+      Move_Vector pv;
+      parts().search_with_memory(b, c.depth, 1, pv, Score(-INFINITE_SCORE), INFINITE_SCORE,
+                                 false);
+      const TT_Entry e = parts().tt_slot(b).load();
+      ASSERT_EQ(e.key, b.hash);
+      EXPECT_EQ(int(e.depth), expected) << rule_set(c.rules).name << " at depth " << c.depth;
+      EXPECT_NE(e.best_move, NULL_MOVE);
+    }
+  }
+}
+
 }  // namespace
