@@ -164,179 +164,217 @@ int distance(int a, int b) {
                   std::abs(rank_of(Coord(a)) - rank_of(Coord(b))));
 }
 
+// The squares beside b on the same rank, and b with every square beyond it on its file
+// toward rank 8 (fill_up) or toward rank 1 (fill_down).
+inline bitboard beside(bitboard b) { return ((b << 1) & NOT_FILE_A) | ((b >> 1) & NOT_FILE_H); }
+inline bitboard fill_up(bitboard b) {
+  b |= b << 8;
+  b |= b << 16;
+  return b | b << 32;
+}
+inline bitboard fill_down(bitboard b) {
+  b |= b >> 8;
+  b |= b >> 16;
+  return b | b >> 32;
+}
+// The files holding a square of b, file a in bit 0.
+inline unsigned files_of(bitboard b) {
+  b |= b >> 32;
+  b |= b >> 16;
+  b |= b >> 8;
+  return unsigned(b) & 0xff;
+}
+
 // The tapered form's terms of the colour's passed pawns beyond their rank: how far the
-// kings are from the square in front of the pawn, and whether a piece stands on it.
-template <class Sum>
-void add_passed_pawn_terms(const Board& board, const Term_Weights& t, Color c, int sign, Sum& sum) {
-  const bitboard own = board.color_to_board(c);
+// kings are from the square in front of the pawn, and whether a piece stands on it. A pawn
+// is passed when no enemy pawn stands ahead of it on its own file or a neighbouring one.
+template <Color C, class Sum>
+[[gnu::always_inline]] inline void add_passed_pawn_terms(const Board& board, const Term_Weights& t,
+                                                         Sum& sum) {
+  constexpr int sign = C == WHITE ? 1 : -1;
+  const bitboard own = board.color_to_board(C);
   const bitboard own_king = board.kings() & own;
   const bitboard enemy_king = board.kings() & ~own;
   if (!own_king || !enemy_king) return;
+  const bitboard enemy_pawns = board.pawns() & ~own;
+  const bitboard enemy_files = enemy_pawns | beside(enemy_pawns);
+  const bitboard not_passed = C == WHITE ? fill_down(enemy_files >> 8) : fill_up(enemy_files << 8);
+  const bitboard passed = board.pawns() & own & ~not_passed;
+  if (!passed) return;
   const int own_square = std::countr_zero(own_king);
   const int enemy_square = std::countr_zero(enemy_king);
-  const bitboard enemy_pawns = board.pawns() & ~own;
-  for (bitboard set = board.pawns() & own; set; set &= set - 1) {
+  for (bitboard set = passed; set; set &= set - 1) {
     const int s = std::countr_zero(set);
-    if (squares_ahead[c][s] & ((FILE_A << file_of(Coord(s))) | adjacent_files[s]) & enemy_pawns)
-      continue;
-    const int relative_rank = c == WHITE ? rank_of(Coord(s)) : 7 - rank_of(Coord(s));
-    const int stop = c == WHITE ? s + 8 : s - 8;
+    const int relative_rank = C == WHITE ? rank_of(Coord(s)) : 7 - rank_of(Coord(s));
+    const int stop = C == WHITE ? s + 8 : s - 8;
     sum.add(t.passed_enemy_king[relative_rank], sign * distance(stop, enemy_square));
     sum.add(t.passed_own_king[relative_rank], sign * distance(stop, own_square));
     if (board.occupied & (bitboard(1) << stop)) sum.add(t.passed_blocked[relative_rank], sign);
   }
 }
 
-// The tapered form's counts of the colour's attacks, in one pass over its pieces (knights,
-// bishops, rooks and queens, by kind in that order): the mobility, the part of it onto
-// squares enemy pawns attack, and the attacks on the enemy king's zone (its square and the
-// squares next to it), per zone square and by how many pieces attack the zone at all.
-struct Attack_Counts {
-  int mobility[4];
-  int unsafe[4];
-  int zone_squares[4];
-  int zone_attackers;
-  int bishop_own_pawns;  // own pawns on the square colour of each own bishop
-  // Every square the colour attacks (its king and pawns too), those each kind attacks, and
-  // those its pawns attack.
-  bitboard attacked, by_kind[4], pawn_attacks;
+// What the colour's pass over its pieces leaves for the threats and safe checks: every
+// square it attacks (its king and pawns too), and those its knights, bishops, rooks and
+// queens attack, by kind in that order.
+struct Side_Attacks {
+  bitboard attacked, by_kind[4];
 };
 
-// pawn_attacks: the squares each colour's pawns attack, worked out once for both colours.
-KV_POPCOUNT_CLONES Attack_Counts attack_counts(const Board& board, Color c,
-                                               const bitboard (&pawn_attacks)[2]) {
-  Attack_Counts n{};
-  n.pawn_attacks = pawn_attacks[c];
-  const bitboard own = board.color_to_board(c);
+// The tapered form's terms of the colour's own pieces, in one pass over them: their
+// piece-square values, the bishop pair, rooks on open and half-open files, knight outposts,
+// own pawns on each bishop's square colour, the open files at the king, and of each piece's
+// attacks: its mobility, the part of it onto squares enemy pawns attack, and the attacks on
+// the enemy king's zone (its square and the squares next to it), per zone square and by how
+// many pieces attack the zone at all. pawn_attacks: the squares each colour's pawns attack.
+template <Color C, class Sum>
+[[gnu::always_inline]] inline void add_piece_terms(const Board& board, const Term_Weights& t,
+                                                   const bitboard (&pawn_attacks)[2],
+                                                   Side_Attacks& out, Sum& sum) {
+  constexpr int sign = C == WHITE ? 1 : -1;
+  const bitboard own = board.color_to_board(C);
   const bitboard not_own = ~own;
+  const bitboard own_pawns = board.pawns() & own;
   const bitboard enemy_king = board.kings() & not_own;
   const bitboard zone = enemy_king ? king_attacks[std::countr_zero(enemy_king)] | enemy_king : 0;
-  const bitboard enemy_pawn_attacks = pawn_attacks[invert(c)];
-  const auto count = [&](int kind, bitboard attacks) {
-    n.attacked |= attacks;
-    n.by_kind[kind] |= attacks;
-    n.mobility[kind] += std::popcount(attacks & not_own);
-    n.unsafe[kind] += std::popcount(attacks & not_own & enemy_pawn_attacks);
-    if (const bitboard attacked = attacks & zone) {
-      n.zone_squares[kind] += std::popcount(attacked);
-      ++n.zone_attackers;
+  const bitboard enemy_pawn_attacks = pawn_attacks[invert(C)];
+  int zone_attackers = 0;
+  bitboard attacked = pawn_attacks[C];
+  const auto piece_square = [&](Kind kind, int s) {
+    sum.add(t.piece_square[kind][entry_of(C, s)], sign);
+  };
+  const auto count = [&](int kind, const Pair& mobility, bitboard attacks) {
+    attacked |= attacks;
+    out.by_kind[kind] |= attacks;
+    const bitboard reached = attacks & not_own;
+    sum.add(mobility, sign * std::popcount(reached));
+    sum.add(t.unsafe_mobility[kind], sign * std::popcount(reached & enemy_pawn_attacks));
+    if (const bitboard on_zone = attacks & zone) {
+      sum.add(t.king_zone_attacks[kind], sign * std::popcount(on_zone));
+      ++zone_attackers;
     }
   };
-  for (bitboard set = board.knights() & own; set; set &= set - 1)
-    count(0, knight_attacks[std::countr_zero(set)]);
-  const bitboard own_pawns = board.pawns() & own;
-  for (bitboard set = board.bishops() & own; set; set &= set - 1) {
-    const Coord s = Coord(std::countr_zero(set));
-    count(1, board.bishop_attacks(s));
-    n.bishop_own_pawns +=
-        std::popcount(own_pawns & (LIGHT_SQUARES >> s & 1 ? LIGHT_SQUARES : DARK_SQUARES));
+
+  out.by_kind[0] = out.by_kind[1] = out.by_kind[2] = out.by_kind[3] = 0;
+  for (bitboard set = own_pawns; set; set &= set - 1) piece_square(PAWN, std::countr_zero(set));
+
+  const bitboard outpost_squares = pawn_attacks[C] & ~enemy_pawn_attacks;
+  for (bitboard set = board.knights() & own; set; set &= set - 1) {
+    const int s = std::countr_zero(set);
+    piece_square(KNIGHT, s);
+    count(0, t.knight_mobility, knight_attacks[s]);
+    if (outpost_squares >> s & 1) sum.add(t.outpost, sign * outpost_table[entry_of(C, s)]);
   }
-  for (bitboard set = board.rooks() & own; set; set &= set - 1)
-    count(2, board.rook_attacks(Coord(std::countr_zero(set))));
-  for (bitboard set = board.queens() & own; set; set &= set - 1)
-    count(3, board.queen_attacks(Coord(std::countr_zero(set))));
-  n.attacked |= n.pawn_attacks;
-  if (const bitboard king = board.kings() & own) n.attacked |= king_attacks[std::countr_zero(king)];
-  return n;
+
+  if (const bitboard bishops = board.bishops() & own) {
+    const int on_light = std::popcount(own_pawns & LIGHT_SQUARES);
+    const int on_dark = std::popcount(own_pawns & DARK_SQUARES);
+    for (bitboard set = bishops; set; set &= set - 1) {
+      const int s = std::countr_zero(set);
+      piece_square(BISHOP, s);
+      count(1, t.bishop_mobility, board.bishop_attacks(Coord(s)));
+      sum.add(t.bishop_own_pawns, sign * (LIGHT_SQUARES >> s & 1 ? on_light : on_dark));
+    }
+    if (board.piece_counts[C][BISHOP] >= 2) sum.add(t.bishop_pair, sign);
+  }
+
+  for (bitboard set = board.rooks() & own; set; set &= set - 1) {
+    const int s = std::countr_zero(set);
+    piece_square(ROOK, s);
+    count(2, t.rook_mobility, board.rook_attacks(Coord(s)));
+    const bitboard file = FILE_A << (s & 7);
+    if (!(file & board.pawns()))
+      sum.add(t.rook_open_file, sign);
+    else if (!(file & own_pawns))
+      sum.add(t.rook_half_open_file, sign);
+  }
+
+  for (bitboard set = board.queens() & own; set; set &= set - 1) {
+    const int s = std::countr_zero(set);
+    piece_square(QUEEN, s);
+    count(3, t.queen_mobility, board.queen_attacks(Coord(s)));
+  }
+  sum.add(t.king_attackers[std::min(zone_attackers, 7)], sign);
+
+  for (bitboard set = board.kings() & own; set; set &= set - 1)
+    piece_square(KING, std::countr_zero(set));
+  if (const bitboard king = board.kings() & own) {
+    const int square = std::countr_zero(king);
+    attacked |= king_attacks[square];
+    // The king's file and those next to it, without own pawns.
+    const unsigned near = (7u << (square & 7) >> 1) & 0xff;
+    sum.add(t.king_open_files, sign * std::popcount(near & ~files_of(own_pawns)));
+  }
+  out.attacked = attacked;
 }
 
 // The colour's threats on the enemy's pieces by the attacked piece's kind (pawn, knight,
 // bishop, rook, queen): attacked by an own pawn, by an own knight or bishop, and attacked
 // while undefended; and the safe checks it could give, by the checking piece's kind.
-struct Threat_Counts {
-  int by_pawn[5], by_minor[5], hanging[5];
-  int safe_checks[4];
-};
-
-KV_POPCOUNT_CLONES Threat_Counts threat_counts(const Board& board, Color c,
-                                               const Attack_Counts& own,
-                                               const Attack_Counts& enemy) {
-  Threat_Counts n{};
-  const bitboard theirs = board.color_to_board(invert(c));
-  const bitboard pawn_attacks = own.pawn_attacks;
-  const bitboard minor_attacks = own.by_kind[0] | own.by_kind[1];
-  const bitboard hanging = own.attacked & ~enemy.attacked;
+template <Color C, class Sum>
+[[gnu::always_inline]] inline void add_threat_terms(const Board& board, const Term_Weights& t,
+                                                    bitboard own_pawn_attacks,
+                                                    const Side_Attacks& own,
+                                                    const Side_Attacks& enemy, Sum& sum) {
+  constexpr int sign = C == WHITE ? 1 : -1;
+  const bitboard theirs = board.color_to_board(invert(C));
   static constexpr Kind KINDS[5] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN};
-  for (int k = 0; k < 5; k++) {
-    const bitboard pieces = board.by_kind[KINDS[k]] & theirs;
-    n.by_pawn[k] = std::popcount(pieces & pawn_attacks);
-    n.by_minor[k] = std::popcount(pieces & minor_attacks);
-    n.hanging[k] = std::popcount(pieces & hanging);
-  }
+  const auto add_threats = [&](const Pair(&weights)[5], bitboard targets) {
+    if (!targets) return;
+    for (int k = 0; k < 5; k++)
+      sum.add(weights[k], sign * std::popcount(board.by_kind[KINDS[k]] & targets));
+  };
+  add_threats(t.pawn_threat, theirs & own_pawn_attacks);
+  add_threats(t.minor_threat, theirs & (own.by_kind[0] | own.by_kind[1]));
+  add_threats(t.hanging, theirs & own.attacked & ~enemy.attacked);
+
   const bitboard king = board.kings() & theirs;
-  if (!king) return n;
+  if (!king) return;
   const Coord k = Coord(std::countr_zero(king));
-  // A check is safe on a square the enemy does not attack and no own piece holds.
-  const bitboard safe = ~enemy.attacked & ~board.color_to_board(c);
-  const bitboard diagonal = board.bishop_attacks(k), straight = board.rook_attacks(k);
-  const bitboard checks[4] = {knight_attacks[k], diagonal, straight, diagonal | straight};
-  for (int kind = 0; kind < 4; kind++)
-    n.safe_checks[kind] = std::popcount(checks[kind] & own.by_kind[kind] & safe);
-  return n;
+  // A check is safe on a square the enemy does not attack and no own piece holds. The
+  // sliders' lines from the king are looked up only for a kind that has a safe square.
+  const bitboard safe = ~enemy.attacked & ~board.color_to_board(C);
+  const bitboard bishop_squares = own.by_kind[1] & safe, rook_squares = own.by_kind[2] & safe;
+  const bitboard queen_squares = own.by_kind[3] & safe;
+  bitboard queen_checks = 0;
+  sum.add(t.safe_checks[0], sign * std::popcount(knight_attacks[k] & own.by_kind[0] & safe));
+  if (bishop_squares | queen_squares) {
+    const bitboard diagonal = board.bishop_attacks(k);
+    sum.add(t.safe_checks[1], sign * std::popcount(diagonal & bishop_squares));
+    queen_checks = diagonal & queen_squares;
+  }
+  if (rook_squares | queen_squares) {
+    const bitboard straight = board.rook_attacks(k);
+    sum.add(t.safe_checks[2], sign * std::popcount(straight & rook_squares));
+    queen_checks |= straight & queen_squares;
+  }
+  sum.add(t.safe_checks[3], sign * std::popcount(queen_checks));
 }
 
-// The colour's terms of its pieces' attacks: mobility, the attacks on the enemy king's zone,
-// mobility onto squares enemy pawns attack, own pawns on its bishops' colour, the threats
-// and the safe checks.
+// The tapered form's terms: material and piece-square values, king shelter, the pawn
+// structure, the side to move, and the terms of the pieces and their attacks.
 template <class Sum>
-void add_attack_terms(const Board& board, const Term_Weights& t, Color c,
-                      const Attack_Counts (&attacks)[2], int sign, Sum& sum) {
-  const Attack_Counts& n = attacks[c];
-  const Pair* const mobility[4] = {&t.knight_mobility, &t.bishop_mobility, &t.rook_mobility,
-                                   &t.queen_mobility};
-  for (int k = 0; k < 4; k++) {
-    sum.add(*mobility[k], sign * n.mobility[k]);
-    sum.add(t.unsafe_mobility[k], sign * n.unsafe[k]);
-    sum.add(t.king_zone_attacks[k], sign * n.zone_squares[k]);
-  }
-  sum.add(t.king_attackers[std::min(n.zone_attackers, 7)], sign);
-  sum.add(t.bishop_own_pawns, sign * n.bishop_own_pawns);
-  const Threat_Counts threats = threat_counts(board, c, n, attacks[c ^ 1]);
-  for (int k = 0; k < 5; k++) {
-    sum.add(t.pawn_threat[k], sign * threats.by_pawn[k]);
-    sum.add(t.minor_threat[k], sign * threats.by_minor[k]);
-    sum.add(t.hanging[k], sign * threats.hanging[k]);
-  }
-  for (int k = 0; k < 4; k++) sum.add(t.safe_checks[k], sign * threats.safe_checks[k]);
-}
-
-// The tapered form's terms: material and piece-square values, the structure terms both forms
-// have, and its terms of the pieces and their attacks.
-template <class Sum>
-void add_tapered_terms(const Board& board, Pawn_Table& table, const Term_Weights& t, Sum& sum) {
+[[gnu::always_inline]] inline void add_tapered_terms(const Board& board, Pawn_Table& table,
+                                                     const Term_Weights& t, Sum& sum) {
   const bitboard pawn_attacks[2] = {board.get_pawn_attacks(WHITE), board.get_pawn_attacks(BLACK)};
-  const Attack_Counts attacks[2] = {attack_counts(board, WHITE, pawn_attacks),
-                                    attack_counts(board, BLACK, pawn_attacks)};
-  add_structure_terms(board, table, t, sum);
+  Side_Attacks attacks[2];
+  add_piece_terms<WHITE>(board, t, pawn_attacks, attacks[WHITE], sum);
+  add_piece_terms<BLACK>(board, t, pawn_attacks, attacks[BLACK], sum);
+  add_threat_terms<WHITE>(board, t, pawn_attacks[WHITE], attacks[WHITE], attacks[BLACK], sum);
+  add_threat_terms<BLACK>(board, t, pawn_attacks[BLACK], attacks[BLACK], attacks[WHITE], sum);
+  add_passed_pawn_terms<WHITE>(board, t, sum);
+  add_passed_pawn_terms<BLACK>(board, t, sum);
+  add_king_shelter(board, t, WHITE, 1, sum);
+  add_king_shelter(board, t, BLACK, -1, sum);
+  add_pawn_term(board, table, t, sum);
   sum.add(t.tempo, board.to_move == WHITE ? 1 : -1);
-  for (int c = WHITE; c <= BLACK; c++) {
-    const int sign = c == WHITE ? 1 : -1;
-    const bitboard own = board.color_to_board(Color(c));
-    for (int k = PAWN; k <= KING; k++)
-      for (bitboard set = board.by_kind[k] & own; set; set &= set - 1)
-        sum.add(t.piece_square[k][entry_of(Color(c), std::countr_zero(set))], sign);
-    if (board.piece_counts[c][BISHOP] >= 2) sum.add(t.bishop_pair, sign);
-    const bitboard own_pawns = board.pawns() & own;
-    int open = 0, half_open = 0;
-    for (bitboard set = board.rooks() & own; set; set &= set - 1) {
-      const bitboard file = FILE_A << (std::countr_zero(set) & 7);
-      if (!(file & board.pawns()))
-        ++open;
-      else if (!(file & own_pawns))
-        ++half_open;
-    }
-    sum.add(t.rook_open_file, sign * open);
-    sum.add(t.rook_half_open_file, sign * half_open);
-    if (const bitboard king = board.kings() & own) {
-      const int file = std::countr_zero(king) & 7;
-      int open_files = 0;
-      for (int f = std::max(file - 1, 0); f <= std::min(file + 1, 7); f++)
-        if (!(own_pawns & (FILE_A << f))) ++open_files;
-      sum.add(t.king_open_files, sign * open_files);
-    }
-    add_passed_pawn_terms(board, t, Color(c), sign, sum);
-    add_attack_terms(board, t, Color(c), attacks, sign, sum);
-  }
+}
+
+// The tapered form's sum, built with the population-count instruction where the processor
+// has it; the sum is a local of this one function, so that it stays in a register.
+KV_POPCOUNT_CLONES Pair tapered_sum(const Board& board, Pawn_Table& table, const Term_Weights& t) {
+  Pair_Sum sum;
+  add_tapered_terms(board, table, t, sum);
+  return sum.total;
 }
 
 }  // namespace
@@ -366,12 +404,11 @@ Score Eval::evaluate() {
                          : black_cannot_mate ? weights.cannot_mate_penalty
                                              : 0;
 
-  Pair_Sum terms;
   int sum;
   if (weights.tapered) {
-    add_tapered_terms(board, pawns, weights.terms, terms);
-    sum = blend(terms.total) + adjustment;
+    sum = blend(tapered_sum(board, pawns, weights.terms)) + adjustment;
   } else {
+    Pair_Sum terms;
     add_classic_terms(board, pawns, terms);
     // Phase blend of the board's sums: the opening sums weigh by the material on the board,
     // the endgame sums by what is missing from the initial material. Promotions can push
