@@ -331,18 +331,19 @@ template <Color C, class Sum>
   if (!king) return;
   const Coord k = Coord(std::countr_zero(king));
   // A check is safe on a square the enemy does not attack and no own piece holds. The
-  // sliders' lines from the king are looked up only for a kind that has a safe square.
+  // king's diagonal or straight lines are looked up only when a safe square of a piece that
+  // moves along them lies on them on the empty board.
   const bitboard safe = ~enemy.attacked & ~board.color_to_board(C);
   const bitboard bishop_squares = own.by_kind[1] & safe, rook_squares = own.by_kind[2] & safe;
   const bitboard queen_squares = own.by_kind[3] & safe;
   bitboard queen_checks = 0;
   sum.add(t.safe_checks[0], sign * std::popcount(knight_attacks[k] & own.by_kind[0] & safe));
-  if (bishop_squares | queen_squares) {
+  if ((bishop_squares | queen_squares) & bishop_rays[k]) {
     const bitboard diagonal = board.bishop_attacks(k);
     sum.add(t.safe_checks[1], sign * std::popcount(diagonal & bishop_squares));
     queen_checks = diagonal & queen_squares;
   }
-  if (rook_squares | queen_squares) {
+  if ((rook_squares | queen_squares) & rook_rays[k]) {
     const bitboard straight = board.rook_attacks(k);
     sum.add(t.safe_checks[2], sign * std::popcount(straight & rook_squares));
     queen_checks |= straight & queen_squares;
