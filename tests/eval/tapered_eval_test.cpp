@@ -1,8 +1,9 @@
 // The tapered form of the evaluation and its trace: the trace's counts weighed by the record
 // are the evaluation, for the classic weights moved into the tapered form and for arbitrary
 // ones; a mirrored position scores the same; the classic weights in that form score as the
-// classic evaluation but for the rounding of the blend; the attack terms count what the
-// pieces attack; the table of fields covers the record.
+// classic evaluation but for the rounding of the blend; every weight's count is that of a
+// square-by-square second count; the attack terms count what the pieces attack; the table of
+// fields covers the record.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "eval/eval.h"
 #include "eval/pawns.h"
 #include "eval/trace.h"
+#include "reference_trace.h"
 #include "test_positions.h"
 
 namespace {
@@ -96,6 +98,22 @@ TEST(TaperedEvalTest, ClassicWeightsTaperedScoreAsTheClassicEvaluation) {
     // One blend of everything against the classic form's blend of the piece-square sums
     // alone: the integer divisions may round one apart.
     EXPECT_LE(std::abs(classic - as_tapered), 1) << b.to_fen();
+  }
+}
+
+TEST(TaperedEvalTest, TraceCountsAreThoseOfTheSquareBySquareCount) {
+  // With the test above, the evaluation is the second count weighed: a term counted on the
+  // wrong colour, square or kind shows here by its field's name.
+  const Term_Weights& w = tuned_eval_weights().terms;
+  Own_Pawn_Table pawns;
+  for (const Board& b : positions()) {
+    Eval_Trace traced(w), counted(w);
+    Eval(b, pawns.table, tuned_eval_weights()).trace(traced);
+    reference::tapered_counts(b, w, counted);
+    for (const Weight_Field& f : TERM_WEIGHT_FIELDS)
+      for (int i = f.index; i < f.index + f.count; ++i)
+        ASSERT_EQ(traced.counts[i], counted.counts[i])
+            << f.name << "[" << i - f.index << "] in " << b.to_fen();
   }
 }
 
