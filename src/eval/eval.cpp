@@ -46,7 +46,7 @@ namespace {
 
 // The squares the colour's pieces attack that hold no own piece, each piece's count added
 // with its kind's weight: the classic form's mobility (the tapered form counts the same
-// squares in attack_counts). Inlined into the functions below, each built once with the
+// squares in add_piece_terms). Inlined into the functions below, each built once with the
 // population-count instruction and once without (the loader picks the copy the processor
 // can run): the choice is made in this file alone, so that callers elsewhere need not know it.
 template <class Sum>
@@ -138,8 +138,9 @@ inline void add_pawn_term(const Board& board, Pawn_Table&, const Term_Weights& t
   trace_pawn_term(board, t, trace);
 }
 
-// The terms both forms have, beside material, the piece-square values and mobility: king
-// shelter, outposts and the pawn structure, White's less Black's.
+// The classic form's terms beside material, the piece-square values and mobility: king
+// shelter, outposts and the pawn structure, White's less Black's. The tapered form has them
+// too, its outposts counted in its pass over the pieces (add_piece_terms).
 template <class Sum>
 [[gnu::always_inline]] inline void add_structure_terms(const Board& board, Pawn_Table& table,
                                                        const Term_Weights& t, Sum& sum) {
@@ -150,7 +151,7 @@ template <class Sum>
 }
 
 // The classic form's terms beside material and the piece-square values, its weights compiled
-// in. The tapered form counts mobility with the pieces' attacks instead (attack_counts).
+// in. The tapered form counts mobility with the pieces' attacks instead (add_piece_terms).
 [[gnu::always_inline]] inline void add_classic_terms(const Board& board, Pawn_Table& table,
                                                      Pair_Sum& sum) {
   sum.add(classic_mobility_difference(board), 1);
