@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "eval/eval.h"
 #include "eval/weights.h"
@@ -19,9 +20,13 @@ struct Pawn_Entry {
   // stop square is not part of the key), a pair: its endgame half (the classic form's value)
   // in the low 16 bits of the second word, its middle-game half after it
   Score score;
-  Score middle_game = 0;
+  Score middle_game;
 };
 static_assert(sizeof(Pawn_Entry) == 16);
+// No initialisers in the entry: the main table then starts as untouched zero pages, which the
+// search engine can still ask to be mapped as huge pages. A constructor would write every
+// page before main and leave the table on small pages (a translation miss on most probes).
+static_assert(std::is_trivially_default_constructible_v<Pawn_Entry>);
 static_assert(offsetof(Pawn_Entry, score) == 8);
 
 constexpr std::size_t PAWN_TABLE_SIZE = 0x100000;  // 1,048,576 entries, 16 MiB

@@ -161,7 +161,7 @@ TEST(PawnHashTest, PawnlessWithBlackToMoveHasKeyZero) {
   ASSERT_EQ(b.pawn_hash, 0u);
   Pawn_Entry& slot = pawn_table[0];
   const Pawn_Entry saved = slot;
-  slot = Pawn_Entry{0, 0};
+  slot = Pawn_Entry{0, 0, 0};
   const std::uint64_t hits = ph_hits;
   EXPECT_EQ(Eval(b).pawn_score(), 0);
   EXPECT_EQ(ph_hits - hits, 1u);
