@@ -41,24 +41,31 @@ Score Search_Engine::quiesce(const Board& b, Score alpha, Score beta) {
   const int count = moves.count;
   if (count == 0) return alpha;
 
+  // A losing capture is never searched: it leaves the list as soon as its exchange is known
+  // to lose (the others keep their order).
   int32 scores[MAX_MOVES];
+  int kept = 0;
   for (int k = 0; k < count; ++k) {
     const Move m = moves.moves[k];
     int s;
-    if (m.en_passant)
+    if (m.en_passant) {
       s = EN_PASSANT_SCORE;
-    else if (m.is_capture())
-      s = see_within(b, m, -1, INFINITE_SCORE);  // a losing capture is never searched
-    else
+    } else if (m.is_capture()) {
+      s = see_within(b, m, -1, INFINITE_SCORE);
+      if (s < 0) continue;
+    } else {
       s = 0;
+    }
     if (!m.is_capture() && m.promote == QUEEN) s += QUIET_QUEEN_PROMOTION_BONUS;
-    scores[k] = s;
+    moves.moves[kept] = m;
+    scores[kept] = s;
+    ++kept;
   }
+  moves.count = uint8(kept);
 
   int j = 0;
-  for (; j < count; ++j) {
+  for (; j < kept; ++j) {
     const Move m = next_best(moves, scores, j);
-    if (scores[j] < 0) break;  // losing captures, and everything after them
     Board copy = b;
     if (!copy.apply(m)) continue;
     __builtin_prefetch(&pawns->entries[pawn_slot(copy.pawn_hash)]);
