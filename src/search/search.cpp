@@ -115,7 +115,7 @@ Score Search_Engine::null_move_score(const Board& b, int depth, int ply, Score b
 }
 
 Search_Engine::Pruning Search_Engine::futility(const Board& b, const Move& m, int depth,
-                                               int material, Score alpha) {
+                                               int material, Score alpha) const {
   // The exchange gain of a capture only matters here, so it is computed only here, and only
   // as far as it takes to tell whether the material plus the gain (summed in 16 bits) falls
   // short of alpha by more than the margin. The gain is within one queen of 0, so the
@@ -127,23 +127,14 @@ Search_Engine::Pruning Search_Engine::futility(const Board& b, const Move& m, in
   };
   switch (depth) {
     case 1:
-      if (falls_short(rules.futility_margin)) {
-        ++record_.fut;
-        return PRUNE_MOVE;
-      }
+      if (falls_short(rules.futility_margin)) return PRUNE_MOVE;
       break;
     case 2:
-      if (falls_short(rules.extended_futility_margin)) {
-        ++record_.xft;
-        return PRUNE_MOVE;
-      }
+      if (falls_short(rules.extended_futility_margin)) return PRUNE_MOVE;
       break;
     case 3:
       // Razoring also takes a sum that only reaches alpha.
-      if (falls_short(rules.razor_margin - 1)) {
-        ++record_.rzr;
-        return RAZOR_NODE;
-      }
+      if (falls_short(rules.razor_margin - 1)) return RAZOR_NODE;
       break;
   }
   return SEARCH_MOVE;
@@ -279,12 +270,18 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
     record_.ext += e;
 
     // 6.3 Futility pruning and razoring of quiet moves near the horizon, until a move has
-    // raised alpha.
-    if (e == 0 && !in_check && !raised && m.promote == NULL_KIND && depth >= 1 && depth <= 3 &&
-        !gives_check()) {
+    // raised alpha; never of a move that gives check (asked last: it takes an attack test).
+    if (e == 0 && !in_check && !raised && m.promote == NULL_KIND && depth >= 1 && depth <= 3) {
       const Pruning p = futility(b, m, depth, material, alpha);
-      if (p == PRUNE_MOVE) continue;
-      if (p == RAZOR_NODE) depth = 2;  // for this move and every later one of the node
+      if (p != SEARCH_MOVE && !gives_check()) {
+        if (p == RAZOR_NODE) {
+          ++record_.rzr;
+          depth = 2;  // for this move and every later one of the node
+        } else {
+          ++(depth == 1 ? record_.fut : record_.xft);
+          continue;
+        }
+      }
     }
 
     // 6.3a Late-move pruning (tuned, +67 +- 42 Elo): near the horizon, outside the principal

@@ -261,9 +261,10 @@ class Search_Engine {
                bool null_ok);
   // The null-move search of b: the score with the other side to move.
   Score null_move_score(const Board& b, int depth, int ply, Score beta);
-  // Futility pruning and razoring of one quiet move (counted in fut, xft or rzr).
+  // Whether futility pruning or razoring applies to one quiet move; the node search counts it
+  // (in fut, xft or rzr) once it applies.
   enum Pruning { SEARCH_MOVE, PRUNE_MOVE, RAZOR_NODE };
-  Pruning futility(const Board& b, const Move& m, int depth, int material, Score alpha);
+  Pruning futility(const Board& b, const Move& m, int depth, int material, Score alpha) const;
   // The score of the move at list index i leading to child (depth d after extension): the
   // full window for the first move, a null window (first reduction plies shallower) for the
   // others, widened again when the score falls inside the window.
