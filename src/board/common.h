@@ -46,6 +46,21 @@ constexpr int relative_entry(Color c, Coord s) { return c == WHITE ? s ^ 56 : s;
 constexpr bitboard NOT_FILE_A = 0xfefefefefefefefeULL;
 constexpr bitboard NOT_FILE_H = 0x7f7f7f7f7f7f7f7fULL;
 
+// The squares beside those of b on the same rank.
+constexpr bitboard beside(bitboard b) { return ((b << 1) & NOT_FILE_A) | ((b >> 1) & NOT_FILE_H); }
+// The squares of b and every square beyond them on their files: toward rank 8 (fill_up) or
+// toward rank 1 (fill_down).
+constexpr bitboard fill_up(bitboard b) {
+  b |= b << 8;
+  b |= b << 16;
+  return b | b << 32;
+}
+constexpr bitboard fill_down(bitboard b) {
+  b |= b >> 8;
+  b |= b >> 16;
+  return b | b >> 32;
+}
+
 // Letter of a kind ("?" for NULL_KIND); throws "Failure in to_char" for any other value.
 char to_char(Kind k);
 // Kind of a piece letter of either case; throws "Failure in to_kind" for any other letter.

@@ -165,19 +165,6 @@ int distance(int a, int b) {
                   std::abs(rank_of(Coord(a)) - rank_of(Coord(b))));
 }
 
-// The squares beside b on the same rank, and b with every square beyond it on its file
-// toward rank 8 (fill_up) or toward rank 1 (fill_down).
-inline bitboard beside(bitboard b) { return ((b << 1) & NOT_FILE_A) | ((b >> 1) & NOT_FILE_H); }
-inline bitboard fill_up(bitboard b) {
-  b |= b << 8;
-  b |= b << 16;
-  return b | b << 32;
-}
-inline bitboard fill_down(bitboard b) {
-  b |= b >> 8;
-  b |= b >> 16;
-  return b | b >> 32;
-}
 // The files holding a square of b, file a in bit 0.
 inline unsigned files_of(bitboard b) {
   b |= b >> 32;

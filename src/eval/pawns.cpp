@@ -38,8 +38,6 @@ constexpr bitboard FILE_A = 0x0101010101010101ULL;
 // would leave the board vanish.
 inline bitboard forward(bitboard b, Color c) { return c == WHITE ? b << 8 : b >> 8; }
 inline bitboard backward(bitboard b, Color c) { return c == WHITE ? b >> 8 : b << 8; }
-// The squares beside b on the same rank.
-inline bitboard beside(bitboard b) { return ((b << 1) & NOT_FILE_A) | ((b >> 1) & NOT_FILE_H); }
 
 // What the value of every pawn of a colour reads besides its own square.
 struct Pawn_Facts {
@@ -89,19 +87,6 @@ template <class Sum>
   else if (connected)
     sum.add(t.connected[relative_rank], sign);
   if (backward_pawn || isolated || doubled) sum.add(t.pawn_weakness, sign);
-}
-
-// The squares of b and every square beyond them on their files: toward rank 8 (fill_up) or
-// toward rank 1 (fill_down).
-inline bitboard fill_up(bitboard b) {
-  b |= b << 8;
-  b |= b << 16;
-  return b | b << 32;
-}
-inline bitboard fill_down(bitboard b) {
-  b |= b >> 8;
-  b |= b >> 16;
-  return b | b >> 32;
 }
 
 // Adds sign times the values of the colour's pawns to sum, each pawn counting as blocked
