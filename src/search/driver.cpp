@@ -89,13 +89,17 @@ void Search_Engine::begin_search(const Board& b) {
 
 void Search_Engine::take_rules(Rule_Set_Id id) {
   const Rule_Set& set = rule_set(id);
+  // The reduction table is a function of the rules: filled again only when they change.
+  if (!(set.search == rules)) lmr_filled = false;
   rules = set.search;
-  if (rules.lmr_by_depth_and_move)
+  if (rules.lmr_by_depth_and_move && !lmr_filled) {
+    lmr_filled = true;
     for (int d = 0; d < 64; ++d)
       for (int i = 0; i < 64; ++i)
         lmr_table[d][i] = d == 0 ? 0
                                  : uint8(rules.lmr_base / 100.0 + std::log(d) * std::log(i + 1) /
                                                                       (rules.lmr_divisor / 100.0));
+  }
   if (!(set.eval == weights)) {
     clear_pawn_table(*pawns);
     weights = set.eval;

@@ -51,6 +51,8 @@ struct Search_Rules {
   // qsearch_evasions a side in check does not stand pat but searches every evasion.
   int delta_margin = 975;
   bool qsearch_evasions = false;
+
+  bool operator==(const Search_Rules&) const = default;
 };
 
 // A rule set: its name, as the Rules option shows it, and the records of both layers.

@@ -274,8 +274,10 @@ class Search_Engine {
   // one, or with the rules' table by depth and move number, less in the principal variation
   // and for killers and moves of good history (0: not reduced).
   int late_move_reduction(int depth, int i, const Move& m, int ply, bool pv_node) const;
-  // The rules' reductions by depth and list index, filled when a search takes its rules.
+  // The rules' reductions by depth and list index, filled when a search takes rules that
+  // use them and the table does not hold them yet (lmr_filled).
   uint8 lmr_table[64][64] = {};
+  bool lmr_filled = false;
   // The extension of move m of b at this ply, added to the statistic.
   int compute_extension(const Board& b, const Move& m, int ply);
   int extension(bool in_check, const Move& m, int ply) const;

@@ -143,47 +143,57 @@ constexpr int PASSED_CONNECTED[8] = {0, 10, 30, 60, 100, 150, 250, 0};
 constexpr int PASSED[8] = {0, 10, 20, 50, 75, 125, 150, 0};
 constexpr int CONNECTED[8] = {0, 0, 10, 20, 35, 50, 100, 0};
 
-inline int pawn_structure(const Board& b, Color c) {
+// One pawn of colour c on (file, rank) as the pawn structure rules it: passed, its stop
+// square held by any piece, connected, and weak (backward, isolated or doubled).
+struct Pawn_Shape {
+  bool passed, blocked, connected, weak;
+};
+
+inline Pawn_Shape pawn_shape(const Board& b, int file, int rank, Color c) {
   const Color enemy = invert(c);
   const int step = c == WHITE ? 1 : -1;
+  bool passed = true;
+  for (int r = rank + step; r >= 0 && r < 8; r += step)
+    for (int f = file - 1; f <= file + 1; f++)
+      if (has(b, f, r, PAWN, enemy)) passed = false;
+  const bool blocked = on_board(file, rank + step) && at(b, file, rank + step).kind != NULL_KIND;
+  const bool phalanx = has(b, file - 1, rank, PAWN, c) || has(b, file + 1, rank, PAWN, c);
+  const bool defended =
+      has(b, file - 1, rank - step, PAWN, c) || has(b, file + 1, rank - step, PAWN, c);
+  const bool ahead =
+      has(b, file - 1, rank + step, PAWN, c) || has(b, file + 1, rank + step, PAWN, c);
+  const bool stop_attacked =
+      on_board(file, rank + step) && pawn_attacks(b, file, rank + step, enemy);
+  bool isolated = true;
+  int on_file = 0;
+  for (int r = 0; r < 8; r++) {
+    if (has(b, file - 1, r, PAWN, c) || has(b, file + 1, r, PAWN, c)) isolated = false;
+    if (has(b, file, r, PAWN, c)) on_file++;
+  }
+  bool connected = false, backward = false;
+  if (phalanx)
+    connected = true;
+  else if (blocked)
+    connected = defended;
+  else if (ahead && stop_attacked)
+    backward = true;
+  else if (ahead)
+    connected = true;
+  else
+    connected = defended;
+  return {passed, blocked, connected, backward || isolated || on_file >= 2};
+}
+
+inline int pawn_structure(const Board& b, Color c) {
   int total = 0;
   for (int rank = 0; rank < 8; rank++)
     for (int file = 0; file < 8; file++) {
       if (!has(b, file, rank, PAWN, c)) continue;
-      bool passed = true;
-      for (int r = rank + step; r >= 0 && r < 8; r += step)
-        for (int f = file - 1; f <= file + 1; f++)
-          if (has(b, f, r, PAWN, enemy)) passed = false;
-      const bool blocked =
-          on_board(file, rank + step) && at(b, file, rank + step).kind != NULL_KIND;
-      const bool phalanx = has(b, file - 1, rank, PAWN, c) || has(b, file + 1, rank, PAWN, c);
-      const bool defended =
-          has(b, file - 1, rank - step, PAWN, c) || has(b, file + 1, rank - step, PAWN, c);
-      const bool ahead =
-          has(b, file - 1, rank + step, PAWN, c) || has(b, file + 1, rank + step, PAWN, c);
-      const bool stop_attacked =
-          on_board(file, rank + step) && pawn_attacks(b, file, rank + step, enemy);
-      bool isolated = true;
-      int on_file = 0;
-      for (int r = 0; r < 8; r++) {
-        if (has(b, file - 1, r, PAWN, c) || has(b, file + 1, r, PAWN, c)) isolated = false;
-        if (has(b, file, r, PAWN, c)) on_file++;
-      }
-      bool connected = false, backward = false;
-      if (phalanx)
-        connected = true;
-      else if (blocked)
-        connected = defended;
-      else if (ahead && stop_attacked)
-        backward = true;
-      else if (ahead)
-        connected = true;
-      else
-        connected = defended;
+      const Pawn_Shape p = pawn_shape(b, file, rank, c);
       const int rr = c == WHITE ? rank : 7 - rank;
-      int v = passed ? (connected ? PASSED_CONNECTED[rr] : PASSED[rr])
-                     : (connected ? CONNECTED[rr] : 0);
-      if (backward || isolated || on_file >= 2) v -= 20;
+      int v = p.passed ? (p.connected ? PASSED_CONNECTED[rr] : PASSED[rr])
+                       : (p.connected ? CONNECTED[rr] : 0);
+      if (p.weak) v -= 20;
       total += v;
     }
   return total;

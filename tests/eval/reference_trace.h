@@ -155,46 +155,19 @@ inline void tapered_counts(const Board& b, const Term_Weights& w, Eval_Trace& tr
         }
         if (q.kind != PAWN) continue;
         // The pawn structure, as the classic reference rules it, with the rule set's weights.
-        bool passed = true;
-        for (int r = rank + step; r >= 0 && r < 8; r += step)
-          for (int f = file - 1; f <= file + 1; f++)
-            if (has(b, f, r, PAWN, enemy)) passed = false;
-        const bool blocked =
-            on_board(file, rank + step) && at(b, file, rank + step).kind != NULL_KIND;
-        const bool phalanx = has(b, file - 1, rank, PAWN, c) || has(b, file + 1, rank, PAWN, c);
-        const bool defended =
-            has(b, file - 1, rank - step, PAWN, c) || has(b, file + 1, rank - step, PAWN, c);
-        const bool ahead =
-            has(b, file - 1, rank + step, PAWN, c) || has(b, file + 1, rank + step, PAWN, c);
-        const bool stop_attacked =
-            on_board(file, rank + step) && pawn_attacks(b, file, rank + step, enemy);
-        bool isolated = true;
-        int on_file = 0;
-        for (int r = 0; r < 8; r++) {
-          if (has(b, file - 1, r, PAWN, c) || has(b, file + 1, r, PAWN, c)) isolated = false;
-          if (has(b, file, r, PAWN, c)) on_file++;
-        }
-        bool connected = false, backward = false;
-        if (phalanx)
-          connected = true;
-        else if (blocked)
-          connected = defended;
-        else if (ahead && stop_attacked)
-          backward = true;
-        else
-          connected = ahead || defended;
-        if (passed)
-          trace.add(connected ? w.passed_connected[rr] : w.passed[rr], sign);
-        else if (connected)
+        const Pawn_Shape p = pawn_shape(b, file, rank, c);
+        if (p.passed)
+          trace.add(p.connected ? w.passed_connected[rr] : w.passed[rr], sign);
+        else if (p.connected)
           trace.add(w.connected[rr], sign);
-        if (backward || isolated || on_file >= 2) trace.add(w.pawn_weakness, sign);
-        if (passed && own_king >= 0 && enemy_king >= 0) {
+        if (p.weak) trace.add(w.pawn_weakness, sign);
+        if (p.passed && own_king >= 0 && enemy_king >= 0) {
           const auto distance = [&](int s) {
             return std::max(std::abs((s & 7) - file), std::abs((s >> 3) - (rank + step)));
           };
           trace.add(w.passed_enemy_king[rr], sign * distance(enemy_king));
           trace.add(w.passed_own_king[rr], sign * distance(own_king));
-          if (blocked) trace.add(w.passed_blocked[rr], sign);
+          if (p.blocked) trace.add(w.passed_blocked[rr], sign);
         }
       }
     trace.add(w.king_attackers[std::min(zone_attackers, 7)], sign);
