@@ -1,7 +1,10 @@
 // Move ordering: the scores that decide which move of a node is tried first, the killer
-// tables kept at cut-offs and the history table kept at stored best moves.
+// tables and the tuned rules' cut-off history kept at cut-offs, and the history table kept
+// at stored best moves.
 #include "search/ordering.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "board/castling.h"
@@ -83,6 +86,7 @@ void Search_Engine::score_moves(const Board& b, int ply, const Move_Vector& move
       const Ordering_Tables::History_Counts& h = o.history[m.from][m.to];
       if (o.mate_history_max != 0) s += int32(o.mate_history_divisor.divide(h.mates * 500));
       if (o.history_max != 0) s += int32(o.history_divisor.divide(h.moves * 100));
+      if (rules.cutoff_history) s += o.cutoff_history_of(m) / 4;
     }
     scores[k] = s;
   }
@@ -167,6 +171,21 @@ void Ordering_Tables::history_update(int depth, int ply, const Move& m, Score s)
   }
 }
 
+void Ordering_Tables::cutoff_history_update(int depth, const Move& m, const Move* tried,
+                                            int count) {
+  // The bonus shrinks as the entry nears the limit, so that an entry never passes it and
+  // recent cut-offs outweigh old ones.
+  const int bonus = std::min(32 * depth * depth, 2048);
+  const auto add = [](std::int16_t& h, int b) {
+    h = std::int16_t(h + b - h * std::abs(b) / CUTOFF_HISTORY_MAX);
+  };
+  add(cutoff_history[m.color][m.from][m.to], bonus);
+  for (int k = 0; k < count; ++k) {
+    const Move& t = tried[k];
+    add(cutoff_history[t.color][t.from][t.to], -bonus);
+  }
+}
+
 void Ordering_Tables::age() {
   for (auto& row : history)
     for (History_Counts& c : row) {
@@ -175,6 +194,9 @@ void Ordering_Tables::age() {
     }
   history_max >>= 2;
   mate_history_max >>= 2;
+  for (auto& side : cutoff_history)
+    for (auto& row : side)
+      for (std::int16_t& h : row) h = std::int16_t(h / 2);
   for (Move* table : {killers, killers2, mate_killers}) {
     for (int p = 0; p + 2 < MAX_PLY; ++p) table[p] = table[p + 2];
     table[MAX_PLY - 2] = NULL_MOVE;
@@ -184,6 +206,7 @@ void Ordering_Tables::age() {
 
 void Ordering_Tables::clear() {
   std::memset(static_cast<void*>(history), 0, sizeof history);
+  std::memset(static_cast<void*>(cutoff_history), 0, sizeof cutoff_history);
   history_max = 0;
   mate_history_max = 0;
   std::memset(static_cast<void*>(killers), 0, sizeof killers);

@@ -1,8 +1,9 @@
 // The move-ordering tables of one engine and their rules: the killer moves of each ply (the
 // last two quiet moves that cut off there, and a mate killer), kept at cut-offs; the history
-// of the best moves stored, by squares, and of the moves that mated, kept at stores. Every
-// search ages them, a new game (or every search while pondering is on) clears them. And the
-// sorts of a move list by its ordering scores.
+// of the best moves stored, by squares, and of the moves that mated, kept at stores; the
+// tuned rules' cut-off history of quiet moves, kept at cut-offs. Every search ages them, a
+// new game (or every search while pondering is on) clears them. And the sorts of a move list
+// by its ordering scores.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,10 @@ struct Ordering_Tables {
   counter mate_history_max;
   // history_max and mate_history_max as divisors, set again by the scoring when they change.
   Invariant_Divisor history_divisor, mate_history_divisor;
+  // By side, from and to square: the cut-off history of quiet moves (with the rules'
+  // cutoff_history), between -CUTOFF_HISTORY_MAX and CUTOFF_HISTORY_MAX.
+  static constexpr int CUTOFF_HISTORY_MAX = 16384;
+  std::int16_t cutoff_history[2][64][64];
   Move killers[MAX_PLY];
   Move killers2[MAX_PLY];
   Move mate_killers[MAX_PLY];
@@ -38,6 +43,10 @@ struct Ordering_Tables {
   void collect_fail_high(int ply, const Move& m, Score s, int i);
   // Move m was stored as the best move, with score s, of a node of this depth and ply.
   void history_update(int depth, int ply, const Move& m, Score s);
+  // Quiet move m cut off at a node of this depth after the quiet moves tried[0..count) did
+  // not: a bonus for m, a malus for each of them.
+  void cutoff_history_update(int depth, const Move& m, const Move* tried, int count);
+  int cutoff_history_of(const Move& m) const { return cutoff_history[m.color][m.from][m.to]; }
 };
 
 // Stable insertion sort of moves by scores, highest first, from index first on: equal

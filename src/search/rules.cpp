@@ -22,6 +22,9 @@ Search_Rules tuned_search_rules() {
   r.flexible_time = true;
   // 6. Internal iterative reduction at depth 4 and more (+58 +- 36 Elo, 180 games).
   r.iir_depth = 4;
+  // 7. History from every cut-off, with a malus for the quiet moves searched before the one
+  // that cut off (+96 +- 50 Elo, 100 games).
+  r.cutoff_history = true;
   return r;
 }
 

@@ -52,6 +52,13 @@ struct Search_Rules {
   int delta_margin = 975;
   bool qsearch_evasions = false;
 
+  // History from every cut-off: with cutoff_history a quiet move that cuts off earns a bonus
+  // growing with depth, and the quiet moves searched before it at the node a malus, in a
+  // table by side and squares that saturates; its value orders the quiet moves (beside the
+  // history of the best moves stored) and sets their late-move reduction in place of the
+  // best moves' history.
+  bool cutoff_history = false;
+
   bool operator==(const Search_Rules&) const = default;
 };
 

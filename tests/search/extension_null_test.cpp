@@ -121,10 +121,55 @@ TEST_F(Node_Rules, TunedReductionsGrowWithDepthAndMoveNumber) {
   }
   EXPECT_GE(reduction(20, 40, quiet, false), 3);
   EXPECT_LT(reduction(20, 40, quiet, true), reduction(20, 40, quiet, false));
-  // A move that was never best is reduced more than one that often was, a killer less.
+  // The cut-off history sets the reduction: a quarter of its limit or more one ply less, a
+  // quarter below zero or less one more; the best moves' history no longer counts.
+  const int limit = Ordering_Tables::CUTOFF_HISTORY_MAX;
+  const Move bad = move_of(b, "h2h3");
+  o.cutoff_history[WHITE][quiet.from][quiet.to] = std::int16_t(limit / 4);
+  o.cutoff_history[WHITE][bad.from][bad.to] = std::int16_t(-limit / 4);
+  o.cutoff_history[WHITE][never.from][never.to] = std::int16_t(limit / 4 - 1);
+  EXPECT_EQ(reduction(20, 40, quiet, false), reduction(20, 40, never, false) - 1);
+  EXPECT_EQ(reduction(20, 40, bad, false), reduction(20, 40, never, false) + 1);
+  o.cutoff_history[BLACK][quiet.from][quiet.to] = std::int16_t(-limit);  // the other side's
+  EXPECT_EQ(reduction(20, 40, quiet, false), reduction(20, 40, never, false) - 1);
+  o.cutoff_history[WHITE][quiet.from][quiet.to] = 0;
+  o.cutoff_history[WHITE][never.from][never.to] = 0;
+  EXPECT_EQ(reduction(20, 40, quiet, false), reduction(20, 40, never, false));
+
+  // Without it, the best moves' history: a move that was never best is reduced more than
+  // one that often was, a killer less.
+  parts().rules().cutoff_history = false;
   EXPECT_EQ(reduction(20, 40, never, false), reduction(20, 40, quiet, false) + 2);
   o.history[other.from][other.to].moves = 0;
   EXPECT_EQ(reduction(20, 40, other, false), reduction(20, 40, never, false) - 1);
+}
+
+TEST_F(Node_Rules, OnlyTheTunedSearchKeepsTheCutOffHistory) {
+  const Board b = position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+  const auto entries = [&](int& positive, int& negative) {
+    positive = negative = 0;
+    for (const auto& side : parts().ordering().cutoff_history)
+      for (const auto& row : side)
+        for (const std::int16_t h : row) {
+          positive += h > 0;
+          negative += h < 0;
+        }
+  };
+  for (const Rule_Set_Id id : {RULES_CLASSIC, RULES_TUNED}) {
+    engine->reset();
+    change_settings([&](Search_Settings& s) { s.rules = id; });
+    Move_Vector pv;
+    search_to(b, 6, pv);
+    int positive, negative;
+    entries(positive, negative);
+    if (id == RULES_CLASSIC) {
+      EXPECT_EQ(positive + negative, 0);
+    } else {
+      // Both sides' quiet moves cut off somewhere, and others were searched before them.
+      EXPECT_GT(positive, 10);
+      EXPECT_GT(negative, 10);
+    }
+  }
 }
 
 TEST_F(Node_Rules, TunedNodesWithoutATableMoveSearchAPlyShallower) {

@@ -215,6 +215,50 @@ TEST_F(Ordering, CutOffsAndKillers) {
   EXPECT_EQ(tables().killers[4], quiet1);
 }
 
+TEST_F(Ordering, CutOffHistoryBonusMalusAndLimit) {
+  const Move cut(1, 18, WHITE, KNIGHT), tried1(6, 21, WHITE, KNIGHT), tried2(12, 20, WHITE, PAWN);
+  const Move tried[] = {tried1, tried2};
+  const auto h = [&](const Move& m) { return tables().cutoff_history_of(m); };
+  const int limit = Ordering_Tables::CUTOFF_HISTORY_MAX;
+  // The bonus is 32 a ply squared up to 2048, less its share of the entry.
+  tables().cutoff_history_update(3, cut, tried, 2);
+  EXPECT_EQ(h(cut), 288);
+  EXPECT_EQ(h(tried1), -288);
+  EXPECT_EQ(h(tried2), -288);
+  tables().cutoff_history_update(3, cut, tried, 1);
+  EXPECT_EQ(h(cut), 288 + 288 - 288 * 288 / limit);
+  EXPECT_EQ(h(tried2), -288);
+  // The same squares for the other side are another entry.
+  EXPECT_EQ(tables().cutoff_history[BLACK][1][18], 0);
+  // However often and deep, an entry stays within the limit on either side.
+  for (int k = 0; k < 1000; ++k) tables().cutoff_history_update(40, cut, tried, 2);
+  EXPECT_GT(h(cut), limit * 9 / 10);
+  EXPECT_LE(h(cut), limit);
+  EXPECT_LT(h(tried1), -limit * 9 / 10);
+  EXPECT_GE(h(tried1), -limit);
+  // Ageing halves it, clearing empties it.
+  const int before = h(cut);
+  tables().age();
+  EXPECT_EQ(h(cut), before / 2);
+  tables().clear();
+  EXPECT_EQ(h(cut), 0);
+  EXPECT_EQ(h(tried1), 0);
+}
+
+TEST_F(Ordering, CutOffHistoryOrdersQuietMovesUnderItsRule) {
+  const Board b = position(MIXED);
+  const Move quiet = move_of(b, "c3b1");
+  tables().cutoff_history[WHITE][quiet.from][quiet.to] = 4000;
+  EXPECT_EQ(score_of(b, 0, "c3b1"), 0);  // the classic rules do not read it
+  parts().rules().cutoff_history = true;
+  EXPECT_EQ(score_of(b, 0, "c3b1"), 1000);
+  tables().cutoff_history[WHITE][quiet.from][quiet.to] = -4000;
+  EXPECT_EQ(score_of(b, 0, "c3b1"), -1000);
+  // A killer keeps its place above any history.
+  tables().killers[0] = quiet;
+  EXPECT_EQ(score_of(b, 0, "c3b1"), 25000);
+}
+
 TEST_F(Ordering, AgeingAndClearing) {
   const Move m1(1, 18, WHITE, KNIGHT), m2(6, 21, WHITE, KNIGHT);
   tables().history_update(4, 0, m1, 0);
