@@ -165,7 +165,7 @@ TEST_F(Node_Rules, OnlyTheTunedSearchKeepsTheCutOffHistory) {
     if (id == RULES_CLASSIC) {
       EXPECT_EQ(positive + negative, 0);
     } else {
-      // Both sides' quiet moves cut off somewhere, and others were searched before them.
+      // Quiet moves cut off at many nodes, and others were searched there before them.
       EXPECT_GT(positive, 10);
       EXPECT_GT(negative, 10);
     }
