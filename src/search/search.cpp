@@ -246,7 +246,8 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
   if (b.to_move == BLACK) material = -material;
 
   // 6. Each legal move in turn (with cutoff_history, the quiet ones searched are kept).
-  Move tried[64];
+  constexpr int MAX_TRIED = 64;
+  Move tried[MAX_TRIED];
   int tried_count = 0;
   int legal = 0;
   bool raised = false;
@@ -297,9 +298,10 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
 
     // 6.3a Late-move pruning (tuned, +67 +- 42 Elo): near the horizon, outside the principal
     // variation, a quiet move after enough others is not searched.
+    const bool quiet = !m.is_capture() && m.promote == NULL_KIND;
     if (depth <= rules.late_move_pruning_depth && !pv_node && !in_check && e == 0 &&
-        legal > rules.late_move_pruning_base + depth * depth && !m.is_capture() &&
-        m.promote == NULL_KIND && alpha > -MATE_BOUND && !gives_check())
+        legal > rules.late_move_pruning_base + depth * depth && quiet && alpha > -MATE_BOUND &&
+        !gives_check())
       continue;
 
     // 6.4 Principal variation search: the first move with the full window, the others with
@@ -313,8 +315,8 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
     // 6.5 A better move: the new principal variation; a cut-off ends the node (tuned: and
     // its quiet move earns cut-off history, those searched before it lose some, +96 +- 50
     // Elo).
-    const bool quiet = !m.is_capture() && m.promote == NULL_KIND;
-    if (s < beta && quiet && rules.cutoff_history && tried_count < 64) tried[tried_count++] = m;
+    if (s < beta && quiet && rules.cutoff_history && tried_count < MAX_TRIED)
+      tried[tried_count++] = m;
     if (s <= alpha) continue;
     alpha = s;
     pv = Move_Vector(m, v);
