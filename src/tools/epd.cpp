@@ -28,13 +28,17 @@ std::uint64_t node_count_operand(const std::string& text) {
 }
 
 // The engine, reset, searches the position for a fixed second; it passes when its first
-// move is the expected one.
+// move is the expected one. The position is the engine's game position, as SETBOARD would
+// leave it, so that a line coming back to it is a repetition in every root search (the
+// full-width root loop puts no position on the line) and the test judges the position as a
+// front end's search of it does.
 void best_move_test(const Board& position, const std::string& fen, const std::string& word,
                     Search_Engine& engine, std::ostream& out) {
   const Move expected = position.from_san(word);
   const std::string san = position.to_san(expected);
   out << "Trying " << printable(fen) << " bm " << san << "\n";
   engine.reset();
+  engine.add_game_position(position);
   engine.set_fixed_time(BEST_MOVE_TIME_MS);
   const Search_Settings saved = engine.settings();
   Search_Settings settings = saved;
