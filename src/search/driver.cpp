@@ -103,6 +103,7 @@ void Search_Engine::take_rules(Rule_Set_Id id) {
   if (!(set.eval == weights)) {
     clear_pawn_table(*pawns);
     weights = set.eval;
+    clear_eval_cache();
   }
 }
 

@@ -27,7 +27,7 @@ Score Search_Engine::quiesce(const Board& b, Score alpha, Score beta) {
   // Tuned: a side in check searches every evasion instead of standing pat (+26 +- 21 Elo).
   if (rules.qsearch_evasions && b.in_check(b.to_move)) return quiesce_evasions(b, alpha, beta);
 
-  const Score e = Eval(b, *pawns, weights).evaluate();
+  const Score e = static_eval(b);
   if (e + rules.delta_margin < alpha) {
     ++record_.dlt;
     return alpha;

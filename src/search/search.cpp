@@ -219,7 +219,7 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
   // stays above beta by a margin per ply ends a node outside the principal variation.
   if (depth <= rules.static_null_depth && !in_check && !pv_node && beta < MATE_BOUND &&
       beta > -MATE_BOUND) {
-    const Score e = Eval(b, *pawns, weights).evaluate();
+    const Score e = static_eval(b);
     if (e - rules.static_null_margin * depth >= beta) return e;
   }
 

@@ -75,6 +75,25 @@ Search_Engine::~Search_Engine() { helpers.reset(); }
 
 void Search_Engine::reset() { reset_state(true); }
 
+void Search_Engine::clear_eval_cache() { std::fill_n(eval_cache.get(), EVAL_CACHE_SIZE, 0); }
+
+Score Search_Engine::static_eval(const Board& b) {
+  if (!weights.tapered) return Eval(b, *pawns, weights).evaluate();
+  // The castled bonus of the king shelter reads whether a side has castled, which the
+  // position's hash leaves out.
+  const std::uint64_t key =
+      b.hash ^ std::uint64_t(b.castling_flags & (CASTLED_BITS[WHITE] | CASTLED_BITS[BLACK])) *
+                   0x9E3779B97F4A7C15ULL;
+  std::uint64_t& slot = eval_cache[key & (EVAL_CACHE_SIZE - 1)];
+  // The slot's index is the key's low bits, so the upper bits beside the score check it.
+  constexpr std::uint64_t SCORE_BITS = 0xffff;
+  if (slot != 0 && (slot & ~SCORE_BITS) == (key & ~SCORE_BITS))
+    return Score(std::int16_t(slot & SCORE_BITS));
+  const Score e = Eval(b, *pawns, weights).evaluate();
+  slot = (key & ~SCORE_BITS) | std::uint16_t(e);
+  return e;
+}
+
 Score Search_Engine::evaluate(const Board& b, Rule_Set_Id set) {
   take_rules(set);
   return Eval(b, *pawns, weights).evaluate();

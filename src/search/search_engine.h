@@ -333,6 +333,13 @@ class Search_Engine {
   void take_rules(Rule_Set_Id id);
   Search_Rules rules;
   Eval_Weights weights;
+  // The tapered form's static evaluations by position (the key's upper 48 bits beside the
+  // score), for the positions the search reaches again; emptied with the weights. The
+  // classic form is cheaper to compute than to look up.
+  static constexpr std::size_t EVAL_CACHE_SIZE = std::size_t(1) << 16;
+  std::unique_ptr<std::uint64_t[]> eval_cache{new std::uint64_t[EVAL_CACHE_SIZE]()};
+  Score static_eval(const Board& b);
+  void clear_eval_cache();
   // Whether move m may be searched at the root in this pass.
   bool root_allowed(const Move& m) const;
   bool root_restricted() const {

@@ -24,6 +24,7 @@ struct Search_Parts {
     return e.search_with_memory(b, depth, ply, pv, alpha, beta, null_ok);
   }
   Score quiesce(const Board& b, Score alpha, Score beta) { return e.quiesce(b, alpha, beta); }
+  Score static_eval(const Board& b) { return e.static_eval(b); }
   int late_move_reduction(int depth, int i, const Move& m, int ply, bool pv_node) const {
     return e.late_move_reduction(depth, i, m, ply, pv_node);
   }

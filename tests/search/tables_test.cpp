@@ -1,8 +1,10 @@
-// The repetition table and the store side of the transposition table.
+// The repetition table, the store side of the transposition table and the cache of static
+// evaluations.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "board/board.h"
 #include "search/repetition.h"
 #include "search/search_engine.h"
 #include "search_parts.h"
@@ -159,6 +161,37 @@ TEST(Transposition_Store, MateScoresCountFromTheNode) {
   for (const Case& c : cases) {
     e.tt_update(b, 2, c.ply, pv, c.s, -30000, 30000);
     EXPECT_EQ(e.tt_slot(b).load().score, c.stored) << c.s << " at ply " << c.ply;
+  }
+}
+
+// The cache gives what the evaluation computes, for every rule set, also for two positions
+// with the same hash that the evaluation tells apart: the same pieces, once with White
+// castled and once set up by FEN.
+TEST(Eval_Cache, GivesTheEvaluationOfEveryPosition) {
+  auto engine = std::make_unique<Search_Engine>();
+  Search_Parts e{*engine};
+  Board castled =
+      Board::from_fen("r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", false);
+  Move_Vector moves(castled);
+  bool played = false;
+  for (int i = 0; i < moves.count && !played; ++i)
+    if (castled.to_calg(moves.moves[i]) == "e1g1") played = castled.apply(moves.moves[i]);
+  ASSERT_TRUE(played);
+  const Board set_up = Board::from_fen(castled.to_fen(), false);
+  ASSERT_EQ(castled.hash, set_up.hash);
+  Board after_reply = set_up;
+  ASSERT_TRUE(after_reply.apply(Move_Vector(after_reply).moves[0]));
+
+  for (const Rule_Set_Id id : {RULES_TUNED, RULES_CLASSIC, RULES_TUNED}) {
+    const Score castled_score = engine->evaluate(castled, id);
+    const Score set_up_score = engine->evaluate(set_up, id);
+    EXPECT_NE(castled_score, set_up_score) << id;  // the castled bonus
+    // Each twice: computed, then (in the tuned set) from the cache.
+    for (int pass = 0; pass < 2; ++pass) {
+      EXPECT_EQ(e.static_eval(castled), castled_score) << id;
+      EXPECT_EQ(e.static_eval(set_up), set_up_score) << id;
+      EXPECT_EQ(e.static_eval(after_reply), engine->evaluate(after_reply, id)) << id;
+    }
   }
 }
 
