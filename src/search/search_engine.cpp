@@ -77,8 +77,7 @@ void Search_Engine::reset() { reset_state(true); }
 
 void Search_Engine::clear_eval_cache() { std::fill_n(eval_cache.get(), EVAL_CACHE_SIZE, 0); }
 
-Score Search_Engine::static_eval(const Board& b) {
-  if (!weights.tapered) return Eval(b, *pawns, weights).evaluate();
+Score Search_Engine::cached_eval(const Board& b) {
   // The castled bonus of the king shelter reads whether a side has castled, which the
   // position's hash leaves out.
   const std::uint64_t key =

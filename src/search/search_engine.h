@@ -338,7 +338,10 @@ class Search_Engine {
   // classic form is cheaper to compute than to look up.
   static constexpr std::size_t EVAL_CACHE_SIZE = std::size_t(1) << 16;
   std::unique_ptr<std::uint64_t[]> eval_cache{new std::uint64_t[EVAL_CACHE_SIZE]()};
-  Score static_eval(const Board& b);
+  Score static_eval(const Board& b) {
+    return weights.tapered ? cached_eval(b) : Eval(b, *pawns, weights).evaluate();
+  }
+  Score cached_eval(const Board& b);
   void clear_eval_cache();
   // Whether move m may be searched at the root in this pass.
   bool root_allowed(const Move& m) const;
