@@ -1,12 +1,13 @@
 // The move-ordering tables of one engine and their rules: the killer moves of each ply (the
 // last two quiet moves that cut off there, and a mate killer), kept at cut-offs; the history
 // of the best moves stored, by squares, and of the moves that mated, kept at stores; the
-// tuned rules' cut-off history of quiet moves, kept at cut-offs. Every search ages them, a
-// new game (or every search while pondering is on) clears them. And the sorts of a move list
-// by its ordering scores.
+// tuned rules' cut-off and continuation histories of quiet moves, kept at cut-offs. Every
+// search ages them, a new game (or every search while pondering is on) clears them. And the
+// sorts of a move list by its ordering scores.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "board/move.h"
 #include "search/divisor.h"
@@ -30,6 +31,11 @@ struct Ordering_Tables {
   // cutoff_history), between -CUTOFF_HISTORY_MAX and CUTOFF_HISTORY_MAX.
   static constexpr int CUTOFF_HISTORY_MAX = 16384;
   std::int16_t cutoff_history[2][64][64];
+  // By the move before (its side, kind and square reached) and the move (its kind and square
+  // reached): the continuation history of quiet moves (with the rules' continuation_history),
+  // within the same limits. On the heap: it is too large for a stack.
+  static constexpr int CONTINUATION_SIZE = 2 * 6 * 64 * 6 * 64;
+  std::unique_ptr<std::int16_t[]> continuation{new std::int16_t[CONTINUATION_SIZE]()};
   Move killers[MAX_PLY];
   Move killers2[MAX_PLY];
   Move mate_killers[MAX_PLY];
@@ -47,6 +53,13 @@ struct Ordering_Tables {
   // not: a bonus for m, a malus for each of them.
   void cutoff_history_update(int depth, const Move& m, const Move* tried, int count);
   int cutoff_history_of(const Move& m) const { return cutoff_history[m.color][m.from][m.to]; }
+  // The same in the continuation history of m after previous, the opponent's move before it.
+  void continuation_update(int depth, const Move& previous, const Move& m, const Move* tried,
+                           int count);
+  std::int16_t& continuation_of(const Move& previous, const Move& m) const {
+    return continuation[(((previous.color * 6 + previous.kind) * 64 + previous.to) * 6 +
+                         m.kind) * 64 + m.to];
+  }
 };
 
 // Stable insertion sort of moves by scores, highest first, from index first on: equal

@@ -25,6 +25,8 @@ Search_Rules tuned_search_rules() {
   // 7. History from every cut-off, with a malus for the quiet moves searched before the one
   // that cut off (+96 +- 50 Elo, 100 games).
   r.cutoff_history = true;
+  // 8. Continuation history in the ordering of quiet moves (+23 +- 19 Elo, 622 games).
+  r.continuation_history = true;
   return r;
 }
 

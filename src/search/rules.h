@@ -59,6 +59,12 @@ struct Search_Rules {
   // best moves' history.
   bool cutoff_history = false;
 
+  // Continuation history: with continuation_history a quiet move that cuts off also earns
+  // the cut-off history's bonus in a table by the move before it (its side, kind and square
+  // reached) and the move's own kind and square reached, the quiet moves searched before it
+  // a malus; its value orders the quiet moves beside the cut-off history.
+  bool continuation_history = false;
+
   bool operator==(const Search_Rules&) const = default;
 };
 

@@ -314,8 +314,10 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
 
     // 6.5 A better move: the new principal variation; a cut-off ends the node (tuned: and
     // its quiet move earns cut-off history, those searched before it lose some, +96 +- 50
+    // Elo; and the same in the continuation history after the opponent's move, +23 +- 19
     // Elo).
-    if (s < beta && quiet && rules.cutoff_history && tried_count < MAX_TRIED)
+    if (s < beta && quiet && (rules.cutoff_history || rules.continuation_history) &&
+        tried_count < MAX_TRIED)
       tried[tried_count++] = m;
     if (s <= alpha) continue;
     alpha = s;
@@ -323,6 +325,11 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
     if (s >= beta) {
       if (quiet && rules.cutoff_history)
         ordering.cutoff_history_update(depth, m, tried, tried_count);
+      if (quiet && rules.continuation_history && ply > 0) {
+        const Move& previous = current_move[ply - 1];
+        if (previous != NULL_MOVE && previous.color != b.to_move)
+          ordering.continuation_update(depth, previous, m, tried, tried_count);
+      }
       ordering.collect_fail_high(ply, m, s, i);
       ++record_.pv_hist[std::min(i, HISTOGRAM_BUCKETS - 1)];
       return s;

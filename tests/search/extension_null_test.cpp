@@ -144,30 +144,40 @@ TEST_F(Node_Rules, TunedReductionsGrowWithDepthAndMoveNumber) {
   EXPECT_EQ(reduction(20, 40, other, false), reduction(20, 40, never, false) - 1);
 }
 
-TEST_F(Node_Rules, OnlyTheTunedSearchKeepsTheCutOffHistory) {
+TEST_F(Node_Rules, OnlyTheTunedSearchKeepsTheCutOffAndContinuationHistories) {
   const Board b = position("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+  const auto count = [](std::int16_t h, int& positive, int& negative) {
+    positive += h > 0;
+    negative += h < 0;
+  };
   const auto entries = [&](int& positive, int& negative) {
     positive = negative = 0;
     for (const auto& side : parts().ordering().cutoff_history)
       for (const auto& row : side)
-        for (const std::int16_t h : row) {
-          positive += h > 0;
-          negative += h < 0;
-        }
+        for (const std::int16_t h : row) count(h, positive, negative);
+  };
+  const auto continuation_entries = [&](int& positive, int& negative) {
+    positive = negative = 0;
+    for (int k = 0; k < Ordering_Tables::CONTINUATION_SIZE; ++k)
+      count(parts().ordering().continuation[k], positive, negative);
   };
   for (const Rule_Set_Id id : {RULES_CLASSIC, RULES_TUNED}) {
     engine->reset();
     change_settings([&](Search_Settings& s) { s.rules = id; });
     Move_Vector pv;
     search_to(b, 6, pv);
-    int positive, negative;
+    int positive, negative, continued, discontinued;
     entries(positive, negative);
+    continuation_entries(continued, discontinued);
     if (id == RULES_CLASSIC) {
       EXPECT_EQ(positive + negative, 0);
+      EXPECT_EQ(continued + discontinued, 0);
     } else {
       // Quiet moves cut off at many nodes, and others were searched there before them.
       EXPECT_GT(positive, 10);
       EXPECT_GT(negative, 10);
+      EXPECT_GT(continued, 10);
+      EXPECT_GT(discontinued, 10);
     }
   }
 }

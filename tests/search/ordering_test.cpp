@@ -1,4 +1,4 @@
-// Move ordering scores, the killer tables and the history table.
+// Move ordering scores, the killer tables and the history tables.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -257,6 +257,63 @@ TEST_F(Ordering, CutOffHistoryOrdersQuietMovesUnderItsRule) {
   // A killer keeps its place above any history.
   tables().killers[0] = quiet;
   EXPECT_EQ(score_of(b, 0, "c3b1"), 25000);
+}
+
+// An entry by the opponent's move before and the move's own kind and square reached: the
+// same bonus and malus as the cut-off history's, halved by ageing, emptied by clearing.
+TEST_F(Ordering, ContinuationHistoryByTheMoveBefore) {
+  const Move before(57, 42, BLACK, KNIGHT);  // b8c6
+  const Move same_reach(49, 42, BLACK, PAWN), other_start(51, 42, BLACK, PAWN);
+  const Move cut(6, 21, WHITE, KNIGHT), tried1(12, 28, WHITE, PAWN);
+  const Move tried[] = {tried1};
+  const auto c = [&](const Move& previous, const Move& m) {
+    return int(tables().continuation_of(previous, m));
+  };
+  tables().continuation_update(3, before, cut, tried, 1);
+  EXPECT_EQ(c(before, cut), 288);
+  EXPECT_EQ(c(before, tried1), -288);
+  // Another kind of piece before, to the same square: another entry; the square a move
+  // starts from is not part of it.
+  EXPECT_EQ(c(same_reach, cut), 0);
+  EXPECT_EQ(c(same_reach, tried1), 0);
+  tables().continuation_update(3, same_reach, cut, tried, 0);
+  EXPECT_EQ(c(other_start, cut), 288);
+  EXPECT_EQ(c(before, cut), 288);
+  EXPECT_EQ(tables().cutoff_history_of(cut), 0);  // a table of its own
+  const int limit = Ordering_Tables::CUTOFF_HISTORY_MAX;
+  for (int k = 0; k < 1000; ++k) tables().continuation_update(40, before, cut, tried, 1);
+  EXPECT_GT(c(before, cut), limit * 9 / 10);
+  EXPECT_LE(c(before, cut), limit);
+  EXPECT_GE(c(before, tried1), -limit);
+  const int entry = c(before, cut);
+  tables().age();
+  EXPECT_EQ(c(before, cut), entry / 2);
+  tables().clear();
+  EXPECT_EQ(c(before, cut), 0);
+  EXPECT_EQ(c(before, tried1), 0);
+}
+
+// Under its rule a quiet move's score has a quarter of its entry after the opponent's move
+// that led to the node; at the root, and after a null move (the move before is the side's
+// own), there is none.
+TEST_F(Ordering, ContinuationHistoryOrdersQuietMovesAfterTheOpponentsMove) {
+  const Board b = position(MIXED);
+  const Move quiet = move_of(b, "c3b1");
+  const Move before(35, 28, BLACK, KNIGHT), own(4, 5, WHITE, KING);
+  tables().continuation_of(before, quiet) = 4000;
+  tables().continuation_of(own, quiet) = 4000;
+  parts().current_move()[0] = before;
+  EXPECT_EQ(score_of(b, 1, "c3b1"), 0);  // the classic rules do not read it
+  parts().rules().continuation_history = true;
+  EXPECT_EQ(score_of(b, 1, "c3b1"), 1000);
+  EXPECT_EQ(score_of(b, 0, "c3b1"), 0);
+  parts().current_move()[0] = own;
+  EXPECT_EQ(score_of(b, 1, "c3b1"), 0);
+  parts().current_move()[0] = before;
+  tables().continuation_of(before, quiet) = -4000;
+  parts().rules().cutoff_history = true;
+  tables().cutoff_history[WHITE][quiet.from][quiet.to] = 2000;
+  EXPECT_EQ(score_of(b, 1, "c3b1"), 500 - 1000);
 }
 
 TEST_F(Ordering, AgeingAndClearing) {
