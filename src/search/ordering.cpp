@@ -37,6 +37,8 @@ void Search_Engine::score_moves(const Board& b, int ply, const Move_Vector& move
   // The move before this node's, by the other side (not the move before a null move).
   const bool follows = rules.continuation_history && previous != NULL_MOVE &&
                        previous.color != b.to_move;
+  // One test a quiet move for the classic rules, which read neither table.
+  const bool tuned_history = rules.cutoff_history || follows;
   if (o.history_max != 0 && o.history_divisor.divisor() != o.history_max)
     o.history_divisor.set(o.history_max);
   if (o.mate_history_max != 0 && o.mate_history_divisor.divisor() != o.mate_history_max)
@@ -89,8 +91,10 @@ void Search_Engine::score_moves(const Board& b, int ply, const Move_Vector& move
       const Ordering_Tables::History_Counts& h = o.history[m.from][m.to];
       if (o.mate_history_max != 0) s += int32(o.mate_history_divisor.divide(h.mates * 500));
       if (o.history_max != 0) s += int32(o.history_divisor.divide(h.moves * 100));
-      if (rules.cutoff_history) s += o.cutoff_history_of(m) / 4;
-      if (follows) s += o.continuation_of(previous, m) / 4;  // tuned, +23 +- 19 Elo
+      if (tuned_history) {
+        if (rules.cutoff_history) s += o.cutoff_history_of(m) / 4;
+        if (follows) s += o.continuation_of(previous, m) / 4;  // tuned, +23 +- 19 Elo
+      }
     }
     scores[k] = s;
   }
@@ -201,6 +205,7 @@ void Ordering_Tables::cutoff_history_update(int depth, const Move& m, const Move
 void Ordering_Tables::continuation_update(int depth, const Move& previous, const Move& m,
                                           const Move* tried, int count) {
   const int bonus = cutoff_bonus(depth);
+  continuation_written = true;
   add_bonus(continuation_of(previous, m), bonus);
   for (int k = 0; k < count; ++k) add_bonus(continuation_of(previous, tried[k]), -bonus);
 }
@@ -216,7 +221,8 @@ void Ordering_Tables::age() {
   for (auto& side : cutoff_history)
     for (auto& row : side)
       for (std::int16_t& h : row) h = std::int16_t(h / 2);
-  for (int k = 0; k < CONTINUATION_SIZE; ++k) continuation[k] = std::int16_t(continuation[k] / 2);
+  if (continuation_written)
+    for (int k = 0; k < CONTINUATION_SIZE; ++k) continuation[k] = std::int16_t(continuation[k] / 2);
   for (Move* table : {killers, killers2, mate_killers}) {
     for (int p = 0; p + 2 < MAX_PLY; ++p) table[p] = table[p + 2];
     table[MAX_PLY - 2] = NULL_MOVE;
@@ -227,7 +233,8 @@ void Ordering_Tables::age() {
 void Ordering_Tables::clear() {
   std::memset(static_cast<void*>(history), 0, sizeof history);
   std::memset(static_cast<void*>(cutoff_history), 0, sizeof cutoff_history);
-  std::fill_n(continuation.get(), CONTINUATION_SIZE, std::int16_t(0));
+  if (continuation_written) std::fill_n(continuation.get(), CONTINUATION_SIZE, std::int16_t(0));
+  continuation_written = false;
   history_max = 0;
   mate_history_max = 0;
   std::memset(static_cast<void*>(killers), 0, sizeof killers);

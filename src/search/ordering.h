@@ -36,6 +36,9 @@ struct Ordering_Tables {
   // within the same limits. On the heap: it is too large for a stack.
   static constexpr int CONTINUATION_SIZE = 2 * 6 * 64 * 6 * 64;
   std::unique_ptr<std::int16_t[]> continuation{new std::int16_t[CONTINUATION_SIZE]()};
+  // Whether an entry may be other than zero, so that rules that never write the table do not
+  // walk it at every search.
+  bool continuation_written = false;
   Move killers[MAX_PLY];
   Move killers2[MAX_PLY];
   Move mate_killers[MAX_PLY];
