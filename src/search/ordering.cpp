@@ -34,9 +34,8 @@ void Search_Engine::score_moves(const Board& b, int ply, const Move_Vector& move
   const int n = moves.count;
   const bool up = ply >= 2;
   const Move previous = ply > 0 ? current_move[ply - 1] : NULL_MOVE;
-  // The move before this node's, by the other side (not the move before a null move).
-  const bool follows = rules.continuation_history && previous != NULL_MOVE &&
-                       previous.color != b.to_move;
+  const Move before = rules.continuation_history ? opponents_move_before(b, ply) : NULL_MOVE;
+  const bool follows = before != NULL_MOVE;
   // One test a quiet move for the classic rules, which read neither table.
   const bool tuned_history = rules.cutoff_history || follows;
   if (o.history_max != 0 && o.history_divisor.divisor() != o.history_max)
@@ -93,7 +92,7 @@ void Search_Engine::score_moves(const Board& b, int ply, const Move_Vector& move
       if (o.history_max != 0) s += int32(o.history_divisor.divide(h.moves * 100));
       if (tuned_history) {
         if (rules.cutoff_history) s += o.cutoff_history_of(m) / 4;
-        if (follows) s += o.continuation_of(previous, m) / 4;  // tuned, +23 +- 19 Elo
+        if (follows) s += o.continuation_of(before, m) / 4;  // tuned, +23 +- 19 Elo
       }
     }
     scores[k] = s;

@@ -59,7 +59,7 @@ struct Ordering_Tables {
   // The same in the continuation history of m after previous, the opponent's move before it.
   void continuation_update(int depth, const Move& previous, const Move& m, const Move* tried,
                            int count);
-  std::int16_t& continuation_of(const Move& previous, const Move& m) const {
+  std::int16_t& continuation_of(const Move& previous, const Move& m) {
     return continuation[(((previous.color * 6 + previous.kind) * 64 + previous.to) * 6 +
                          m.kind) * 64 + m.to];
   }

@@ -325,11 +325,9 @@ Score Search_Engine::search(const Board& b, int depth, int ply, Move_Vector& pv,
     if (s >= beta) {
       if (quiet && rules.cutoff_history)
         ordering.cutoff_history_update(depth, m, tried, tried_count);
-      if (quiet && rules.continuation_history && ply > 0) {
-        const Move& previous = current_move[ply - 1];
-        if (previous != NULL_MOVE && previous.color != b.to_move)
-          ordering.continuation_update(depth, previous, m, tried, tried_count);
-      }
+      if (quiet && rules.continuation_history)
+        if (const Move before = opponents_move_before(b, ply); before != NULL_MOVE)
+          ordering.continuation_update(depth, before, m, tried, tried_count);
       ordering.collect_fail_high(ply, m, s, i);
       ++record_.pv_hist[std::min(i, HISTOGRAM_BUCKETS - 1)];
       return s;

@@ -281,6 +281,13 @@ class Search_Engine {
   // The extension of move m of b at this ply, added to the statistic.
   int compute_extension(const Board& b, const Move& m, int ply);
   int extension(bool in_check, const Move& m, int ply) const;
+  // The move that led to this node of b at this ply when the opponent played it, the entry
+  // the continuation history is kept by; NULL_MOVE at the root and after a null move (where
+  // the move before is the side's own).
+  Move opponents_move_before(const Board& b, int ply) const {
+    const Move m = ply > 0 ? current_move[ply - 1] : NULL_MOVE;
+    return m != NULL_MOVE && m.color != b.to_move ? m : NULL_MOVE;
+  }
   // Quiescence search.
   Score quiesce(const Board& b, Score alpha, Score beta);
   // The quiescence search of a side in check (with the rules' qsearch_evasions).
