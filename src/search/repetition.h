@@ -2,10 +2,14 @@
 // (pushed in the order played, the last one being the position the game stands in) and
 // those of the line being searched. The game's have no limit, so that a long game without
 // NEW never stops the engine; the line is a plain stack beside them, so that searching
-// allocates nothing.
+// allocates nothing. Each has a filter by the low bits of the hash that tells at once that a
+// position is not in it, as nearly every node's is, so that neither the line's scan nor the
+// game's lookup is paid for it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include <boost/unordered_map.hpp>
 
@@ -28,15 +32,20 @@ class Repetition_Table {
   void line_push(const Board& b) {
     KV_ASSERT(line_length < MAX_LINE);
     line[line_length++] = b.hash;
+    ++line_filter[b.hash & FILTER_MASK];
   }
-  void line_pop() { --line_length; }
-  void clear_line() { line_length = 0; }
+  void line_pop() { --line_filter[line[--line_length] & FILTER_MASK]; }
+  void clear_line() {
+    line_length = 0;
+    std::memset(line_filter, 0, sizeof line_filter);
+  }
 
   // The occurrences of b in the game and on the line.
   int count(const Board& b) const {
     int n = 0;
-    for (int i = 0; i < line_length; ++i) n += line[i] == b.hash;
-    if (game.empty()) return n;
+    if (line_filter[b.hash & FILTER_MASK] != 0)
+      for (int i = 0; i < line_length; ++i) n += line[i] == b.hash;
+    if (!(game_filter[(b.hash & FILTER_MASK) / 64] >> (b.hash & 63) & 1)) return n;
     auto i = game.find(b.hash);
     return i == game.end() ? n : n + i->second;
   }
@@ -52,11 +61,17 @@ class Repetition_Table {
 
  private:
   static constexpr int MAX_LINE = 2 * MAX_PLY;
+  // The filters' slots: a hash falls in the slot of its low bits.
+  static constexpr hash_t FILTER_MASK = 4095;
   // Position hash to occurrence count over the game; a key is present while its count is
   // at least 1.
   boost::unordered_map<hash_t, int32> game;
   // The key of the last game position pushed (0 when there is none).
   hash_t game_position = 0;
+  // A bit per slot that some game position falls in.
+  std::uint64_t game_filter[(FILTER_MASK + 1) / 64] = {};
   hash_t line[MAX_LINE];
   int line_length = 0;
+  // How many positions of the line fall in each slot.
+  std::uint16_t line_filter[FILTER_MASK + 1] = {};
 };

@@ -71,6 +71,44 @@ TEST(Repetition_Table, HoldsAThousandPositionsAndMore) {
   EXPECT_EQ(t.count(board_with_hash(77 * 0x9e3779b97f4a7c15ULL)), 1);
 }
 
+// Positions whose hashes share their low bits fall in the same slot of the filters that spare
+// the scan of the line and the game's lookup: each is still counted on its own, and a slot
+// emptied by pops or by clearing tells again that a position is absent.
+TEST(Repetition_Table, PositionsSharingAFilterSlotCountApart) {
+  Repetition_Table t;
+  const Board a = board_with_hash(0xABC), b = board_with_hash(0x1ABC),
+              c = board_with_hash(0x7F000ABC), d = board_with_hash(0xABD);
+  t.push(a);
+  EXPECT_EQ(t.count(b), 0);
+  EXPECT_EQ(t.count(a), 1);
+  t.line_push(b);
+  t.line_push(c);
+  t.line_push(b);
+  EXPECT_EQ(t.count(a), 1);
+  EXPECT_EQ(t.count(b), 2);
+  EXPECT_EQ(t.count(c), 1);
+  EXPECT_EQ(t.count(d), 0);
+  t.line_pop();
+  EXPECT_EQ(t.count(b), 1);
+  t.line_pop();
+  t.line_pop();
+  EXPECT_EQ(t.count(b), 0);
+  EXPECT_EQ(t.count(c), 0);
+  t.line_push(d);
+  t.line_push(b);
+  t.clear_line();
+  EXPECT_EQ(t.count(d), 0);
+  EXPECT_EQ(t.count(b), 0);
+  t.line_push(b);
+  EXPECT_EQ(t.count(b), 1);
+  t.clear();
+  t.clear_line();
+  EXPECT_EQ(t.count(a), 0);
+  t.push(b);
+  EXPECT_EQ(t.count(a), 0);
+  EXPECT_EQ(t.count(b), 1);
+}
+
 // At ply 0 the game's position is the root itself, counted in the game and on the line for
 // one occurrence; anywhere else, and for any other position, every entry counts.
 TEST(Repetition_Table, TheRootIsNoRepetitionOfItself) {
