@@ -43,7 +43,12 @@ class Repetition_Table {
   // The occurrences of b in the game and on the line.
   int count(const Board& b) const {
     int n = 0;
-    if (line_filter[b.hash & FILTER_MASK] != 0)
+    // The node search asks with its own position last on the line: alone in its slot, it
+    // is the line's only occurrence.
+    const int in_slot = line_filter[b.hash & FILTER_MASK];
+    if (in_slot == 1 && line[line_length - 1] == b.hash)
+      n = 1;
+    else if (in_slot != 0)
       for (int i = 0; i < line_length; ++i) n += line[i] == b.hash;
     if (!(game_filter[(b.hash & FILTER_MASK) / 64] >> (b.hash & 63) & 1)) return n;
     auto i = game.find(b.hash);

@@ -99,8 +99,21 @@ TEST(Repetition_Table, PositionsSharingAFilterSlotCountApart) {
   t.clear_line();
   EXPECT_EQ(t.count(d), 0);
   EXPECT_EQ(t.count(b), 0);
+  // Alone in its slot and last on the line, as the node search asks; alone in its slot
+  // under another position's; sharing it with the one last on the line.
   t.line_push(b);
   EXPECT_EQ(t.count(b), 1);
+  t.line_push(d);
+  EXPECT_EQ(t.count(b), 1);
+  t.line_push(c);
+  EXPECT_EQ(t.count(b), 1);
+  EXPECT_EQ(t.count(c), 1);
+  EXPECT_EQ(t.count(a), 1);  // in the game only
+  t.clear_line();
+  t.line_push(c);
+  EXPECT_EQ(t.count(b), 0);
+  t.line_push(a);
+  EXPECT_EQ(t.count(a), 2);
   t.clear();
   t.clear_line();
   EXPECT_EQ(t.count(a), 0);
