@@ -27,6 +27,10 @@ Search_Rules tuned_search_rules() {
   r.cutoff_history = true;
   // 8. Continuation history in the ordering of quiet moves (+23 +- 19 Elo, 622 games).
   r.continuation_history = true;
+  // 9. Razoring by quiescence at depth 2 and less, 250 a ply below alpha (+30 +- 23 Elo,
+  // 435 games).
+  r.qs_razor_depth = 2;
+  r.qs_razor_margin = 250;
   return r;
 }
 

@@ -22,6 +22,14 @@ struct Search_Rules {
   int static_null_depth = 0;
   int static_null_margin = 100;
 
+  // Razoring by quiescence: at depth qs_razor_depth and less (0: never), outside the
+  // principal variation and out of check, with alpha far from the mate scores, a static
+  // evaluation that falls short of alpha by more than qs_razor_margin a ply (static
+  // evaluation + qs_razor_margin * depth < alpha) is checked by a quiescence search with the
+  // window alpha, alpha + 1; a result at or below alpha is the node's score.
+  int qs_razor_depth = 0;
+  int qs_razor_margin = 250;
+
   // Internal iterative reduction: at depth iir_depth and more (0: never), a node whose
   // position has no move in the table is searched a ply shallower.
   int iir_depth = 0;

@@ -203,6 +203,63 @@ TEST_F(Search, FutilityAndRazoringMargins) {
   }
 }
 
+TEST_F(Search, RazoringByQuiescenceTrustsOnlyAQuiescenceThatFailsLowToo) {
+  // Fewer than 12 pieces: no null move. White is a rook down with nothing to take; in the
+  // second position a queen down with the queen to take; in the third in check.
+  const char* quiet = "4k3/8/8/8/8/8/r7/4K3 w - - 0 1";
+  const char* capture = "4k3/r7/8/8/8/8/7q/4K2R w - - 0 1";
+  const char* check = "4k3/8/8/8/8/8/8/r3K3 w - - 0 1";
+  const int margin = rule_set(RULES_TUNED).search.qs_razor_margin;
+  constexpr int ply = 3;
+  // The window: alpha at the static evaluation + margin * depth + over (over > 0: below
+  // alpha by more than the margin), a null window unless width says otherwise.
+  struct Case {
+    const char* fen;
+    Rule_Set_Id rules;
+    int depth, over, width;
+    bool razored;
+  } cases[] = {
+      {quiet, RULES_TUNED, 1, 1, 1, true},
+      {quiet, RULES_TUNED, 2, 1, 1, true},
+      {quiet, RULES_TUNED, 2, 400, 1, true},
+      {quiet, RULES_TUNED, 1, 0, 1, false},    // short of alpha by the margin only
+      {quiet, RULES_TUNED, 2, 0, 1, false},
+      {quiet, RULES_TUNED, 3, 400, 1, false},  // too deep
+      {quiet, RULES_TUNED, 2, 400, 50, false},  // the principal variation
+      {quiet, RULES_CLASSIC, 2, 400, 1, false},
+      {capture, RULES_TUNED, 1, 1, 1, false},  // the quiescence search rises above alpha
+      {capture, RULES_TUNED, 2, 1, 1, false},
+      {check, RULES_TUNED, 2, 400, 1, false},
+  };
+  for (const Case& c : cases) {
+    engine->reset();
+    parts().rules() = rule_set(c.rules).search;
+    const Board b = position(c.fen);
+    const Score alpha = Score(parts().static_eval(b) + margin * c.depth + c.over);
+    Move_Vector pv;
+    const Score s = parts().search(b, c.depth, ply, pv, alpha, Score(alpha + c.width), false);
+    const std::string name = std::string(c.fen) + " at depth " + std::to_string(c.depth) +
+                             ", alpha " + std::to_string(alpha) + ", " + rule_set(c.rules).name;
+    // The node itself counts no node; only a quiescence search of its own counts quiescence
+    // nodes without any, and reaches below the node's ply.
+    const bool razored = record().nodes == 0 && record().qnodes > 0;
+    EXPECT_EQ(razored, c.razored) << name;
+    if (c.razored) {
+      EXPECT_LE(s, alpha) << name;
+      EXPECT_GT(record().seldepth, ply) << name;
+    }
+    if (c.fen == capture) {
+      EXPECT_GT(s, alpha) << name;
+    }
+  }
+  // Not with alpha among the mate scores.
+  engine->reset();
+  parts().rules() = rule_set(RULES_TUNED).search;
+  Move_Vector pv;
+  parts().search(position(quiet), 1, ply, pv, MATE_BOUND, Score(MATE_BOUND + 1), false);
+  EXPECT_EQ(record().qnodes, 0u);
+}
+
 // The table's fill that a UCI info line shows counts what this search wrote, not what is
 // left of earlier ones: a search of a few dozen nodes after a deep one shows hardly any.
 TEST_F(Search, HashfullCountsTheEntriesOfThisSearch) {
