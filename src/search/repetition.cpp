@@ -10,7 +10,7 @@ void Repetition_Table::clear() {
 void Repetition_Table::push(const Board& b) {
   ++game[b.hash];
   game_position = b.hash;
-  game_filter[(b.hash & FILTER_MASK) / 64] |= std::uint64_t(1) << (b.hash & 63);
+  game_filter[slot(b.hash) / 64] |= game_bit(b.hash);
 }
 
 bool Repetition_Table::is_triple(const Board& b) const {

@@ -32,9 +32,9 @@ class Repetition_Table {
   void line_push(const Board& b) {
     KV_ASSERT(line_length < MAX_LINE);
     line[line_length++] = b.hash;
-    ++line_filter[b.hash & FILTER_MASK];
+    ++line_filter[slot(b.hash)];
   }
-  void line_pop() { --line_filter[line[--line_length] & FILTER_MASK]; }
+  void line_pop() { --line_filter[slot(line[--line_length])]; }
   void clear_line() {
     line_length = 0;
     std::memset(line_filter, 0, sizeof line_filter);
@@ -45,12 +45,12 @@ class Repetition_Table {
     int n = 0;
     // The node search asks with its own position last on the line: alone in its slot, it
     // is the line's only occurrence.
-    const int in_slot = line_filter[b.hash & FILTER_MASK];
+    const int in_slot = line_filter[slot(b.hash)];
     if (in_slot == 1 && line[line_length - 1] == b.hash)
       n = 1;
     else if (in_slot != 0)
       for (int i = 0; i < line_length; ++i) n += line[i] == b.hash;
-    if (!(game_filter[(b.hash & FILTER_MASK) / 64] >> (b.hash & 63) & 1)) return n;
+    if (!(game_filter[slot(b.hash) / 64] & game_bit(b.hash))) return n;
     auto i = game.find(b.hash);
     return i == game.end() ? n : n + i->second;
   }
@@ -66,8 +66,11 @@ class Repetition_Table {
 
  private:
   static constexpr int MAX_LINE = 2 * MAX_PLY;
-  // The filters' slots: a hash falls in the slot of its low bits.
+  // The filters' slots: a hash falls in the slot of its low bits; in the game's filter, a
+  // slot is a bit of the word slot / 64.
   static constexpr hash_t FILTER_MASK = 4095;
+  static std::size_t slot(hash_t h) { return std::size_t(h & FILTER_MASK); }
+  static std::uint64_t game_bit(hash_t h) { return std::uint64_t(1) << (h & 63); }
   // Position hash to occurrence count over the game; a key is present while its count is
   // at least 1.
   boost::unordered_map<hash_t, int32> game;
